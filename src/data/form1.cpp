@@ -1,0 +1,24 @@
+#include "data/form1.h"
+
+namespace korvex {
+
+void Form1::clearTables() {
+  for (Table* table : {&List1, &List2, &List3, &List4, &List5, &List6, &List7, &List8, &List9,
+                       &List10}) {
+    table->clear();
+  }
+  // Every row is gone, so no view into the arena remains.
+  arena.clear();
+  killIndex_.reset();
+}
+
+const KillIndex& Form1::killIndex() {
+  const std::array<std::uint64_t, 3> versions{List2.version(), List3.version(), List4.version()};
+  if (!killIndex_ || versions != killIndexVersions_) {
+    killIndex_ = std::make_unique<KillIndex>(KillIndex::build(List2, List3, List4));
+    killIndexVersions_ = versions;
+  }
+  return *killIndex_;
+}
+
+}  // namespace korvex

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "data/kill_index.h"
+#include "data/player_slots.h"
+#include "data/table.h"
+#include "data/text_arena.h"
+
+namespace korvex {
+
+// The working data of an analysis: the ten tables and the player slots.
+// A plain object; nothing ever displays it.
+class Form1 {
+ public:
+  Form1() = default;
+  Form1(const Form1&) = delete;
+  Form1& operator=(const Form1&) = delete;
+
+  // Empties all ten tables, List1 first, and frees their text.
+  void clearTables();
+
+  TextArena arena;
+  Table List1{arena};   // log lines; after recognition the unrecognised ones
+  Table List2{arena};   // kill table: killer ("Himself" for a suicide)
+  Table List3{arena};   // kill table: victim
+  Table List4{arena};   // kill table: method
+  Table List5{arena};   // flag-event table: player
+  Table List6{arena};   // flag-event table: event label
+  Table List7{arena};   // roster: each player once
+  Table List8{arena};   // Blue team
+  Table List9{arena};   // Red team
+  Table List10{arena};  // sentry kills: one destroyer per row
+  PlayerSlots slots;
+
+  // The index of the kill table (List2, List3, List4), built on first use
+  // and again whenever the table has changed since.
+  const KillIndex& killIndex();
+
+ private:
+  std::unique_ptr<KillIndex> killIndex_;
+  std::array<std::uint64_t, 3> killIndexVersions_{};
+};
+
+}  // namespace korvex

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "data/name_ids.h"
+#include "data/table.h"
+
+namespace korvex {
+
+// The kill table with its names numbered: lets the roster, team and
+// statistics stages work in time linear in the records instead of scanning
+// the table once per player.
+struct KillIndex {
+  static constexpr std::uint64_t kNoRecord = UINT64_MAX;
+  static constexpr std::uint8_t kSuicideMethod = 41;  // method "Suicide"
+  static constexpr std::uint8_t kOtherMethod = 42;    // a method without a tally
+
+  NameIds names;  // every killer and victim name
+  std::vector<std::uint32_t> killer;  // by record
+  std::vector<std::uint32_t> victim;  // by record
+  std::vector<std::uint8_t> method;   // by record: weapon tally index, or the two above
+  // By name: the first record with that name as killer, and the first with it
+  // as victim of a real kill (killer not "Himself").
+  std::vector<std::uint64_t> firstAsKiller;
+  std::vector<std::uint64_t> firstAsKillVictim;
+
+  std::size_t records() const { return killer.size(); }
+
+  static KillIndex build(const Table& killers, const Table& victims, const Table& methods);
+};
+
+}  // namespace korvex

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "data/text_arena.h"
+
+namespace korvex {
+
+// One working table: an ordered list of text rows, numbered from 0.
+// Rows are views whose text lives in the owning Form1's arena (or in static
+// program data), so appending and removing never copy row text.
+class Table {
+ public:
+  explicit Table(TextArena& arena) : arena_(&arena) {}
+
+  // Copies text into the arena, then appends it as the new last row.
+  void append(std::string_view text) {
+    rows_.push_back(arena_->store(text));
+    ++version_;
+  }
+
+  // Appends a view whose text already lives in the arena or in static data.
+  void appendStored(std::string_view text) {
+    rows_.push_back(text);
+    ++version_;
+  }
+
+  std::size_t count() const { return rows_.size(); }
+  std::string_view row(std::size_t r) const { return rows_[r]; }
+
+  void set(std::size_t r, std::string_view text) {
+    rows_[r] = arena_->store(text);
+    ++version_;
+  }
+  void setStored(std::size_t r, std::string_view text) {
+    rows_[r] = text;
+    ++version_;
+  }
+
+  // Deletes row r; every later row moves up one place.
+  void remove(std::size_t r) {
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(r));
+    ++version_;
+  }
+
+  void clear() {
+    rows_.clear();
+    ++version_;
+  }
+
+  // Removes every row for which keep(row number) is false, in one pass.
+  // Gives the same table as walking from row 0 and removing the current row
+  // without advancing, since that walk examines each original row once.
+  template <class RowPredicate>
+  void keepIf(RowPredicate keep) {
+    std::size_t out = 0;
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+      if (keep(r)) rows_[out++] = rows_[r];
+    }
+    rows_.resize(out);
+    ++version_;
+  }
+
+  const std::vector<std::string_view>& rows() const { return rows_; }
+  void reserve(std::size_t n) { rows_.reserve(n); }
+
+  // Changes with every change of the rows; lets an index built over the
+  // table tell that it is out of date.
+  std::uint64_t version() const { return version_; }
+
+ private:
+  TextArena* arena_;
+  std::vector<std::string_view> rows_;
+  std::uint64_t version_ = 0;
+};
+
+}  // namespace korvex

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace korvex {
+
+inline constexpr const char* kProgramTitle = "Korvex Log Analyzer";
+
+enum class MessageIcon { None, Stop };
+
+// A message box: its text, its icon, and for messages about a file the file
+// and the reason, which a host may show beside the text.
+struct Message {
+  std::string text;
+  MessageIcon icon = MessageIcon::None;
+  std::filesystem::path subject;
+  std::string reason;
+};
+
+class MessageSink {
+ public:
+  virtual ~MessageSink() = default;
+  virtual void showMessage(const Message& message) = 0;
+};
+
+// Side files are a by-product: when one cannot be written the run goes on,
+// and the user hears about it once per run, for the first file that failed.
+class SideFileProblems {
+ public:
+  explicit SideFileProblems(MessageSink& sink) : sink_(&sink) {}
+  void report(const std::filesystem::path& file, const std::string& reason);
+  bool any() const { return reported_; }
+
+ private:
+  MessageSink* sink_;
+  bool reported_ = false;
+};
+
+}  // namespace korvex

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace korvex {
+
+// The outcome of a file operation: empty error means success; otherwise the
+// reason, in words, for a message naming the file.
+struct FileError {
+  std::string reason;
+  explicit operator bool() const { return !reason.empty(); }
+};
+
+// The reason for the current errno, in words.
+std::string errnoReason(int error);
+
+// Writes one of the program's text files: created or truncated on open,
+// one entry per line, every line ended by CR LF. Output is buffered, so a
+// large file costs few system calls. Once a write fails, later writes are
+// skipped and the first reason is kept for error().
+class LineFile {
+ public:
+  explicit LineFile(const std::filesystem::path& path);
+  ~LineFile();
+  LineFile(const LineFile&) = delete;
+  LineFile& operator=(const LineFile&) = delete;
+
+  void writeLine(std::string_view line);
+  // Flushes and closes; returns the first failure, if any.
+  FileError close();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  void fail(int error);
+
+  std::filesystem::path path_;
+  std::FILE* file_ = nullptr;
+  FileError error_;
+};
+
+// Writes text (already laid out in lines) to a temporary file beside path
+// and renames it into place once complete, so a failed or interrupted write
+// never leaves a truncated file at path nor destroys what stood there.
+FileError writeFileAtomically(const std::filesystem::path& path, std::string_view text);
+
+}  // namespace korvex

@@ -1,0 +1,68 @@
+#include "loading/color_codes.h"
+
+#include <cstring>
+
+namespace korvex {
+namespace {
+
+// One removal pass: drops every non-overlapping "^" + digit, scanning left
+// to right; with digit '\0' it drops every caret.
+std::size_t removePass(char* text, std::size_t length, char digit) {
+  std::size_t out = 0;
+  std::size_t in = 0;
+  while (in < length) {
+    if (text[in] == '^') {
+      if (digit == '\0') {
+        ++in;
+        continue;
+      }
+      if (in + 1 < length && text[in + 1] == digit) {
+        in += 2;
+        continue;
+      }
+    }
+    text[out++] = text[in++];
+  }
+  return out;
+}
+
+std::size_t literalPasses(char* text, std::size_t length) {
+  for (char digit : {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0'}) {
+    length = removePass(text, length, digit);
+  }
+  return removePass(text, length, '\0');
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string StripColorCodes(std::string_view text) {
+  std::string result(text);
+  result.resize(stripColorCodesInPlace(result.data(), result.size()));
+  return result;
+}
+
+std::size_t stripColorCodesInPlace(char* text, std::size_t length) {
+  char* caret = static_cast<char*>(std::memchr(text, '^', length));
+  if (caret == nullptr) return length;
+
+  // Without "^^" no removal can bring a caret next to a new digit, so each
+  // caret leaves with the digit right after it, if any, or alone. With "^^"
+  // the order of the passes matters; run them as they are.
+  for (const char* c = caret; c + 1 < text + length; ++c) {
+    if (c[0] == '^' && c[1] == '^') return literalPasses(text, length);
+  }
+  std::size_t out = static_cast<std::size_t>(caret - text);
+  std::size_t in = out;
+  while (in < length) {
+    if (text[in] == '^') {
+      in += (in + 1 < length && isDigit(text[in + 1])) ? 2 : 1;
+      continue;
+    }
+    text[out++] = text[in++];
+  }
+  return out;
+}
+
+}  // namespace korvex

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+#include "data/form1.h"
+#include "io/messages.h"
+
+namespace korvex {
+
+inline constexpr const char* kLogOutputFile = "logoutput.txt";
+inline constexpr const char* kIgnoredFile = "ignored.txt";
+inline constexpr const char* kChatFile = "chat.txt";
+
+struct LoadRequest {
+  std::filesystem::path log;      // the chosen log; empty when none was chosen
+  bool appendMode = false;        // when off, everything is emptied first
+  std::filesystem::path sideDir;  // where the side files go
+};
+
+enum class LoadOutcome { NoFileChosen, Missing, Unreadable, Loaded };
+
+// Loads one log: empties everything unless in append mode (clearLists),
+// reads the log, screens every line, appends the event lines to List1 with
+// their colour codes removed, and writes "ignored.txt" and "chat.txt" (this
+// log's lines) and "logoutput.txt" (all of List1). Every CR and every LF
+// ends a line; text after the last break is no line.
+LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
+                     const std::function<void()>& clearLists, MessageSink& messages,
+                     SideFileProblems& sideProblems);
+
+}  // namespace korvex

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "data/player_slots.h"
+#include "stats/statistics_lists.h"
+
+namespace korvex {
+
+// The report's bytes, every line ended by CR LF: frag and flag tables with a
+// totals line per team, then one weapon table per class. intTemp Blue players
+// (slots 0 to intTemp - 1) come first, then intBegin Red players.
+std::string OutputToHTML(const PlayerSlots& slots, const StatisticsLists& lists,
+                         std::size_t intTemp, std::size_t intBegin);
+
+// A name as text: & < > " become character references; every other byte
+// passes through unchanged.
+std::string escapeName(std::string_view name);
+
+}  // namespace korvex

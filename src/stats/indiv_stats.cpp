@@ -1,0 +1,261 @@
+#include "stats/indiv_stats.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "teams/flag_credits.h"
+
+namespace korvex {
+namespace {
+
+// The flag kinds in the order of the slot columns Grabs, FC Def, Captures,
+// Flag Def, Base Def, FC Frag (indexes into kFlagKinds).
+constexpr std::array<std::size_t, kFlagKindCount> kColumnKinds{4, 3, 5, 0, 1, 2};
+
+struct TeamPlayer {
+  std::string_view name;
+  std::uint32_t id;       // in the kill index, or NameIds::kNone
+  std::size_t teamRow;    // row in its own team table
+};
+
+std::vector<TeamPlayer> teamPlayers(Form1& form, const KillIndex& index) {
+  std::vector<TeamPlayer> players;
+  players.reserve(form.List8.count() + form.List9.count());
+  for (const Table* team : {&form.List8, &form.List9}) {
+    for (std::size_t r = 0; r < team->count(); ++r) {
+      players.push_back({team->row(r), index.names.find(team->row(r)), r});
+    }
+  }
+  return players;
+}
+
+// Records grouped by a key, in record order (a counting sort).
+struct Buckets {
+  std::vector<std::size_t> begin;
+  std::vector<std::uint32_t> records;
+};
+
+// The suicide records of each victim.
+Buckets suicidesByVictim(const KillIndex& index) {
+  Buckets buckets;
+  buckets.begin.assign(index.names.size() + 1, 0);
+  for (std::size_t k = 0; k < index.records(); ++k) {
+    if (index.method[k] == KillIndex::kSuicideMethod) ++buckets.begin[index.victim[k] + 1];
+  }
+  for (std::size_t i = 1; i < buckets.begin.size(); ++i) buckets.begin[i] += buckets.begin[i - 1];
+  buckets.records.resize(buckets.begin.back());
+  std::vector<std::size_t> fill(buckets.begin.begin(), buckets.begin.end() - 1);
+  for (std::size_t k = 0; k < index.records(); ++k) {
+    if (index.method[k] == KillIndex::kSuicideMethod) {
+      buckets.records[fill[index.victim[k]]++] = static_cast<std::uint32_t>(k);
+    }
+  }
+  return buckets;
+}
+
+class StatsPass {
+ public:
+  StatsPass(Form1& form, const KillIndex& index)
+      : form_(form),
+        index_(index),
+        players_(teamPlayers(form, index)),
+        killerCount_(index.names.size(), 0),
+        victimCount_(index.names.size(), 0),
+        taken_(index.records(), false) {
+    for (std::size_t k = 0; k < index.records(); ++k) {
+      ++killerCount_[index.killer[k]];
+      ++victimCount_[index.victim[k]];
+    }
+  }
+
+  std::size_t blue() const { return form_.List8.count(); }
+  std::size_t total() const { return players_.size(); }
+
+  // Frags, deaths, then the suicides, which leave the kill table.
+  void countFragsAndDeaths() {
+    const Buckets suicides = suicidesByVictim(index_);
+    std::vector<bool> suicidesTaken(index_.names.size(), false);
+    PlayerSlots& slots = form_.slots;
+    for (std::size_t s = 0; s < players_.size(); ++s) {
+      const TeamPlayer& player = players_[s];
+      slots.strName[s] = player.name;
+      slots.intFrags[s] = 0;
+      slots.intDeaths[s] = 0;
+      slots.intSuicides[s] = 0;
+      if (player.id == NameIds::kNone) continue;
+      slots.intFrags[s] = killerCount_[player.id];
+      slots.intDeaths[s] = victimCount_[player.id];
+      if (suicidesTaken[player.id]) continue;
+      suicidesTaken[player.id] = true;
+      for (std::size_t i = suicides.begin[player.id]; i < suicides.begin[player.id + 1]; ++i) {
+        const std::uint32_t k = suicides.records[i];
+        taken_[k] = true;
+        --killerCount_[index_.killer[k]];
+        --victimCount_[index_.victim[k]];
+        ++slots.intSuicides[s];
+      }
+    }
+  }
+
+  // Flag counts, sentry kills and weapon tallies; the weapon kills counted
+  // leave the kill table.
+  void countEventsAndWeapons(Progress& progress) {
+    PlayerSlots& slots = form_.slots;
+    std::vector<std::string_view> names;
+    names.reserve(players_.size());
+    for (const TeamPlayer& player : players_) names.push_back(player.name);
+    const FlagCredits credits(form_.List5, form_.List6, names);
+
+    NameIds sentryNames;
+    std::vector<Count> sentryCount;
+    for (std::string_view row : form_.List10.rows()) {
+      const std::uint32_t id = sentryNames.intern(row);
+      if (id == sentryCount.size()) sentryCount.push_back(0);
+      ++sentryCount[id];
+    }
+
+    // Weapon kills by killer; every one whose killer is a team player is
+    // taken by that player's first slot.
+    std::vector<std::uint32_t> tallyRow(index_.names.size(), NameIds::kNone);
+    std::vector<std::array<Count, kWeaponCount>> tallies;
+    for (const TeamPlayer& player : players_) {
+      if (player.id != NameIds::kNone && tallyRow[player.id] == NameIds::kNone) {
+        tallyRow[player.id] = static_cast<std::uint32_t>(tallies.size());
+        tallies.emplace_back();
+      }
+    }
+    for (std::size_t k = 0; k < index_.records(); ++k) {
+      const std::uint8_t method = index_.method[k];
+      const std::uint32_t row = tallyRow[index_.killer[k]];
+      if (method < kWeaponCount && row != NameIds::kNone) {
+        ++tallies[row][method];
+        taken_[k] = true;
+      }
+    }
+
+    for (std::size_t s = 0; s < players_.size(); ++s) {
+      const TeamPlayer& player = players_[s];
+      const FlagCredits::Credit& credit = credits.credit(s);
+      Count* flagColumns[kFlagKindCount] = {&slots.intFlagGrabs[s],    &slots.intFCDefends[s],
+                                            &slots.intFlagCaptures[s], &slots.intFlagDefends[s],
+                                            &slots.intBaseDefends[s],  &slots.intFCKills[s]};
+      for (std::size_t c = 0; c < kFlagKindCount; ++c) *flagColumns[c] = credit.count[kColumnKinds[c]];
+      // GetFlagInfo marks the team slot at the player's row in its own table.
+      slots.ensure(player.teamRow + 1);
+      slots.strTeam[player.teamRow] =
+          std::string(FlagCredits::teamAfter(credit, kColumnKinds, slots.strTeam[player.teamRow]));
+
+      const std::uint32_t sentryId = sentryNames.find(player.name);
+      slots.intSentKill[s] = sentryId == NameIds::kNone ? 0 : sentryCount[sentryId];
+
+      const std::uint32_t row = player.id == NameIds::kNone ? NameIds::kNone : tallyRow[player.id];
+      for (std::size_t w = 0; w < kWeaponCount; ++w) {
+        slots.intWeaponKills[w][s] = row == NameIds::kNone ? 0 : tallies[row][w];
+      }
+      if (row != NameIds::kNone) tallies[row] = {};
+      progress.setValue(static_cast<Count>(s) * 100 + 30);
+    }
+  }
+
+  // Leaves in the kill table only the records no count took.
+  void removeTakenRecords() {
+    for (Table* column : {&form_.List2, &form_.List3, &form_.List4}) {
+      column->keepIf([&](std::size_t k) { return !taken_[k]; });
+    }
+  }
+
+ private:
+  Form1& form_;
+  const KillIndex& index_;
+  std::vector<TeamPlayer> players_;
+  std::vector<Count> killerCount_;
+  std::vector<Count> victimCount_;
+  std::vector<bool> taken_;
+};
+
+std::array<std::string, StatisticsLists::kColumnCount> playerRow(const PlayerSlots& slots,
+                                                                 std::size_t s) {
+  return {slots.strName[s],
+          std::to_string(slots.intFrags[s]),
+          std::to_string(slots.intDeaths[s]),
+          std::to_string(slots.intSuicides[s]),
+          std::to_string(slots.intFlagGrabs[s]),
+          std::to_string(slots.intFCDefends[s]),
+          std::to_string(slots.intFlagCaptures[s]),
+          std::to_string(slots.intFlagDefends[s]),
+          std::to_string(slots.intBaseDefends[s]),
+          std::to_string(slots.intFCKills[s]),
+          std::to_string(slots.intSentKill[s])};
+}
+
+// The totals row of slots [first, last). Blue sums start empty, Red sums at
+// 0: with no Blue player the nine Blue cells before the sentry column stay empty.
+std::array<std::string, StatisticsLists::kColumnCount> totalsRow(const PlayerSlots& slots,
+                                                                 std::size_t first,
+                                                                 std::size_t last, bool blue) {
+  std::array<Count, 10> sums{};
+  for (std::size_t s = first; s < last; ++s) {
+    const Count values[10] = {slots.intFrags[s],        slots.intDeaths[s],
+                              slots.intSuicides[s],     slots.intFlagGrabs[s],
+                              slots.intFCDefends[s],    slots.intFlagCaptures[s],
+                              slots.intFlagDefends[s],  slots.intBaseDefends[s],
+                              slots.intFCKills[s],      slots.intSentKill[s]};
+    for (std::size_t c = 0; c < sums.size(); ++c) sums[c] += values[c];
+  }
+  std::array<std::string, StatisticsLists::kColumnCount> row;
+  row[0] = "Totals";
+  const bool emptySums = blue && first == last;
+  for (std::size_t c = 0; c < sums.size(); ++c) {
+    row[c + 1] = (emptySums && c < 9) ? std::string() : std::to_string(sums[c]);
+  }
+  return row;
+}
+
+void fillLists(StatisticsLists& lists, const PlayerSlots& slots, std::size_t b, std::size_t n) {
+  for (std::size_t s = 0; s < b; ++s) lists.appendRow(playerRow(slots, s));
+  lists.appendRow(totalsRow(slots, 0, b, true));
+  std::array<std::string, StatisticsLists::kColumnCount> separator;
+  separator.fill(" ");
+  lists.appendRow(separator);
+  for (std::size_t s = b; s < n; ++s) lists.appendRow(playerRow(slots, s));
+  lists.appendRow(totalsRow(slots, b, n, false));
+}
+
+Count share(Count maximum, double fraction) {
+  return static_cast<Count>(std::llround(static_cast<double>(maximum) * fraction));
+}
+
+}  // namespace
+
+void GetIndivStats(Form1& form, StatisticsLists& lists, Progress& progress,
+                   const ReportWriter& outputToHtml) {
+  const KillIndex& index = form.killIndex();
+  StatsPass pass(form, index);
+  const std::size_t b = pass.blue();
+  const std::size_t n = pass.total();
+
+  PlayerSlots& slots = form.slots;
+  slots.ensure(n);
+  for (std::size_t s = 0; s < slots.size(); ++s) {
+    slots.strName[s].clear();
+    for (auto* counts : {&slots.intFrags, &slots.intDeaths, &slots.intFlagGrabs,
+                         &slots.intFCDefends, &slots.intFlagCaptures, &slots.intFlagDefends,
+                         &slots.intBaseDefends, &slots.intFCKills}) {
+      (*counts)[s] = 0;
+    }
+  }
+
+  const Count maximum = static_cast<Count>(n) * 100 + 50;
+  progress.setMaximum(maximum);
+  pass.countFragsAndDeaths();
+  progress.setMaximum(maximum);
+  pass.countEventsAndWeapons(progress);
+  pass.removeTakenRecords();
+  progress.setValue(share(progress.maximum(), 0.8));
+  fillLists(lists, slots, b, n);
+  outputToHtml(b, n - b);
+  progress.setValue(share(progress.maximum(), 0.9));
+}
+
+}  // namespace korvex

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+#include "data/form1.h"
+#include "io/progress.h"
+#include "stats/statistics_lists.h"
+
+namespace korvex {
+
+// Writes the report for B Blue and R Red players (slots 0 to B + R - 1).
+using ReportWriter = std::function<void(std::size_t intTemp, std::size_t intBegin)>;
+
+// The statistics stage: counts for every player of the team tables into the
+// player slots (Blue rows first, then Red), the statistics lists, and then
+// the report. Frags and deaths of every player are counted before any record
+// is taken; the suicides and weapon kills counted leave the kill table, so a
+// name standing twice in the team tables has them all in its first slot.
+void GetIndivStats(Form1& form, StatisticsLists& lists, Progress& progress,
+                   const ReportWriter& outputToHtml);
+
+}  // namespace korvex

@@ -1,0 +1,31 @@
+#include "teams/roster.h"
+
+#include <vector>
+
+#include "recognition/rules.h"
+
+namespace korvex {
+
+void GetIndividualPlayers(Form1& form) {
+  const KillIndex& index = form.killIndex();
+  std::vector<bool> onRoster(index.names.size(), false);
+  for (std::string_view name : form.List7.rows()) {
+    const std::uint32_t id = index.names.find(name);
+    if (id != NameIds::kNone) onRoster[id] = true;
+  }
+  // Killers first, then victims, each name at its first appearance.
+  for (const std::vector<std::uint32_t>* column : {&index.killer, &index.victim}) {
+    for (const std::uint32_t id : *column) {
+      if (onRoster[id]) continue;
+      const std::string_view name = index.names.name(id);
+      if (name == kSuicideKiller) continue;
+      onRoster[id] = true;
+      form.List7.appendStored(name);
+    }
+  }
+  form.List7.keepIf([&](std::size_t r) {
+    return form.List7.row(r).find(kSuicideKiller) == std::string_view::npos;
+  });
+}
+
+}  // namespace korvex
