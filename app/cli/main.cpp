@@ -54,7 +54,13 @@ int main(int argc, char** argv) {
   app.add_flag("--open", open, "open the report with the system's associated application");
   app.add_flag("-q,--quiet", quiet, "no progress bar and no report path on success");
   app.set_version_flag("--version", std::string("korvex ") + KORVEX_VERSION);
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    // --help and --version end here with 0; every usage error with 2.
+    const int status = app.exit(error);
+    return status == 0 ? 0 : 2;
+  }
 
   // A file-size limit must show as a write error, not end the program.
   std::signal(SIGXFSZ, SIG_IGN);

@@ -45,13 +45,15 @@ RunOutcome AnalysisShell::mnuOpen_Click() {
       break;
   }
   if (append) return RunOutcome::Loaded;
-  return analyse(kOpenTeamPasses, false);
+  return analyse(kOpenTeamPasses, false, sideProblems);
 }
 
-RunOutcome AnalysisShell::cmdProcess_Click() { return analyse(kProcessTeamPasses, true); }
-
-RunOutcome AnalysisShell::analyse(int teamPasses, bool process) {
+RunOutcome AnalysisShell::cmdProcess_Click() {
   SideFileProblems sideProblems(host_);
+  return analyse(kProcessTeamPasses, true, sideProblems);
+}
+
+RunOutcome AnalysisShell::analyse(int teamPasses, bool process, SideFileProblems& sideProblems) {
   if (process) host_.setProcessCaption("Processing");
   host_.setVisible(true);
   host_.setValue(10);

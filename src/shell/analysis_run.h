@@ -44,7 +44,7 @@ class AnalysisShell {
   const std::filesystem::path& lastReport() const { return lastReport_; }
 
  private:
-  RunOutcome analyse(int teamPasses, bool process);
+  RunOutcome analyse(int teamPasses, bool process, SideFileProblems& sideProblems);
   bool writeReport(std::size_t blue, std::size_t red);
   void subOpenHtml(bool reportWritten, SideFileProblems& sideProblems);
 

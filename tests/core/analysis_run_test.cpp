@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/fake_host.h"
+#include "core/temp_dir.h"
+#include "shell/analysis_run.h"
+
+namespace korvex {
+namespace {
+
+using testing::FakeHost;
+using testing::readBytes;
+using testing::TempDir;
+using testing::writeBytes;
+
+// Alfa is Blue by a flag event; each kill passes the team on one step, so
+// Delta is placed only by a third propagation pass.
+constexpr std::string_view kChainLog =
+    "Alfa^7 got the RED flag!\r\n"
+    "Bravo^7 was railed by Alfa^7\r\n"
+    "Charlie^7 was railed by Bravo^7\r\n"
+    "Delta^7 was railed by Charlie^7\r\n"
+    "Echo^7 waves\r\n";
+
+constexpr std::string_view kSecondLog =
+    "Golf^7 got the BLUE flag!\r\n"
+    "Hotel^7 was sniped by Golf^7\r\n";
+
+class AnalysisRunTest : public ::testing::Test {
+ protected:
+  AnalysisRunTest() {
+    host.program = dir / "program";
+    host.side = dir / "side";
+    std::filesystem::create_directories(host.program);
+    std::filesystem::create_directories(host.side);
+    writeBytes(dir / "chain.log", kChainLog);
+    writeBytes(dir / "second.log", kSecondLog);
+  }
+
+  std::string report(std::string_view name) { return readBytes(dir / std::string(name)); }
+  std::string side(std::string_view name) { return readBytes(host.side / std::string(name)); }
+
+  TempDir dir;
+  FakeHost host;
+  AnalysisShell shell{host};
+};
+
+bool mentions(const std::string& report, std::string_view name) {
+  return report.find("\r\n" + std::string(name) + "</font></TD>") != std::string::npos;
+}
+
+TEST_F(AnalysisRunTest, OpenAnalysesWritesTheReportAndOpensIt) {
+  host.dialogAnswers = {dir / "chain.log"};
+  EXPECT_EQ(shell.mnuOpen_Click(), RunOutcome::ReportOpened);
+
+  ASSERT_EQ(host.opened.size(), 1u);
+  EXPECT_EQ(host.opened[0], dir / "chain.html");
+  // Three propagation passes reach Delta.
+  const std::string html = report("chain.html");
+  for (auto name : {"Alfa", "Bravo", "Charlie", "Delta"}) EXPECT_TRUE(mentions(html, name)) << name;
+  EXPECT_EQ(side("unknown.txt"), "Echo waves\r\n");
+  EXPECT_EQ(host.visibility, (std::vector<bool>{true, false}));
+  ASSERT_GE(host.values.size(), 3u);
+  EXPECT_EQ(std::vector<std::int64_t>(host.values.begin(), host.values.begin() + 3),
+            (std::vector<std::int64_t>{10, 20, 30}));
+  // The statistics stage ends at 90 %; the run then fills the bar.
+  EXPECT_EQ(host.values.back(), host.max);
+  EXPECT_EQ(host.values[host.values.size() - 2], host.max * 9 / 10);
+  EXPECT_TRUE(host.captions.empty());
+  // An Open run keeps its results until the next clearing.
+  EXPECT_EQ(shell.lists().count(), 4u + 3u);
+  EXPECT_EQ(shell.form().List1.count(), 1u);
+}
+
+TEST_F(AnalysisRunTest, DialogStartsInTheInputFolderOrTheProgramFolder) {
+  shell.mnuOpen_Click();
+  host.settings["InputDir"] = "/some/where";
+  shell.mnuOpen_Click();
+  EXPECT_EQ(host.dialogStarts, (std::vector<std::filesystem::path>{host.program, "/some/where"}));
+}
+
+TEST_F(AnalysisRunTest, SecondOpenCoversTheSecondLogAlone) {
+  host.dialogAnswers = {dir / "chain.log", dir / "second.log"};
+  shell.mnuOpen_Click();
+  shell.mnuOpen_Click();
+  const std::string html = report("second.html");
+  EXPECT_TRUE(mentions(html, "Golf"));
+  EXPECT_FALSE(mentions(html, "Alfa"));
+  EXPECT_EQ(shell.lists().count(), 2u + 3u);
+}
+
+TEST_F(AnalysisRunTest, AppendToggleClearsEverythingEitherWay) {
+  host.dialogAnswers = {dir / "chain.log"};
+  shell.mnuOpen_Click();
+  shell.mnuAppend_Click();
+  EXPECT_TRUE(host.append);
+  EXPECT_EQ(shell.lists().count(), 0u);
+  EXPECT_EQ(shell.form().List1.count(), 0u);
+  EXPECT_EQ(shell.form().List2.count(), 0u);
+
+  host.dialogAnswers = {dir / "second.log"};
+  EXPECT_EQ(shell.mnuOpen_Click(), RunOutcome::Loaded);
+  shell.mnuAppend_Click();
+  EXPECT_FALSE(host.append);
+  EXPECT_EQ(shell.form().List1.count(), 0u);
+}
+
+TEST_F(AnalysisRunTest, AppendModeLoadsThenProcessAnalysesEverythingAndClears) {
+  shell.mnuAppend_Click();
+  host.dialogAnswers = {dir / "chain.log", dir / "second.log"};
+  EXPECT_EQ(shell.mnuOpen_Click(), RunOutcome::Loaded);
+  EXPECT_EQ(shell.mnuOpen_Click(), RunOutcome::Loaded);
+  EXPECT_TRUE(host.opened.empty());
+  EXPECT_TRUE(host.visibility.empty());
+  EXPECT_FALSE(std::filesystem::exists(host.side / "unknown.txt"));
+  EXPECT_EQ(shell.form().List1.count(), 7u);
+  EXPECT_EQ(side("logoutput.txt"),
+            "Alfa got the RED flag!\r\nBravo was railed by Alfa\r\nCharlie was railed by Bravo\r\n"
+            "Delta was railed by Charlie\r\nEcho waves\r\nGolf got the BLUE flag!\r\n"
+            "Hotel was sniped by Golf\r\n");
+
+  EXPECT_EQ(shell.cmdProcess_Click(), RunOutcome::ReportOpened);
+  EXPECT_EQ(host.captions, (std::vector<std::string>{"Processing", "Process"}));
+  ASSERT_EQ(host.opened.size(), 1u);
+  EXPECT_EQ(host.opened[0], dir / "second.html");
+  const std::string html = report("second.html");
+  for (auto name : {"Alfa", "Bravo", "Charlie", "Golf", "Hotel"}) EXPECT_TRUE(mentions(html, name));
+  // Two passes only: Delta stays unplaced.
+  EXPECT_FALSE(mentions(html, "Delta"));
+  EXPECT_TRUE(host.append);
+  EXPECT_EQ(shell.lists().count(), 0u);
+  for (const Table* table : {&shell.form().List1, &shell.form().List2, &shell.form().List5,
+                             &shell.form().List7, &shell.form().List8, &shell.form().List10}) {
+    EXPECT_EQ(table->count(), 0u);
+  }
+
+  // A second Process runs over empty tables: a report without players.
+  EXPECT_EQ(shell.cmdProcess_Click(), RunOutcome::ReportOpened);
+  EXPECT_FALSE(mentions(report("second.html"), "Golf"));
+  EXPECT_EQ(side("unknown.txt"), "");
+}
+
+TEST_F(AnalysisRunTest, NoFileChosenEndsTheOpenAfterTheMessage) {
+  host.dialogAnswers = {dir / "chain.log"};
+  shell.mnuOpen_Click();
+  std::filesystem::remove(host.side / "unknown.txt");
+  EXPECT_EQ(shell.mnuOpen_Click(), RunOutcome::NoFileChosen);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "Choose a file!");
+  EXPECT_EQ(host.messages[0].icon, MessageIcon::None);
+  EXPECT_EQ(host.opened.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(host.side / "unknown.txt"));
+  EXPECT_EQ(shell.form().List2.count(), 0u);  // emptied before the message
+}
+
+TEST_F(AnalysisRunTest, MissingLogKeepsAnEarlierReport) {
+  writeBytes(dir / "gone.html", "earlier report");
+  host.dialogAnswers = {dir / "gone.log"};
+  EXPECT_EQ(shell.mnuOpen_Click(), RunOutcome::LogNotRead);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "File Not Found");
+  EXPECT_EQ(host.messages[0].icon, MessageIcon::Stop);
+  EXPECT_EQ(host.messages[0].subject, dir / "gone.log");
+  EXPECT_EQ(report("gone.html"), "earlier report");
+  EXPECT_TRUE(host.opened.empty());
+  EXPECT_FALSE(std::filesystem::exists(host.side / "unknown.txt"));
+  EXPECT_EQ(side("ignored.txt"), "");
+}
+
+TEST_F(AnalysisRunTest, UnwritableReportIsReportedAndNotOpened) {
+  host.settings["OutputDir"] = (dir / "no-such-folder").string();
+  host.dialogAnswers = {dir / "chain.log"};
+  EXPECT_EQ(shell.mnuOpen_Click(), RunOutcome::ReportNotWritten);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].icon, MessageIcon::Stop);
+  EXPECT_NE(host.messages[0].text.find((dir / "no-such-folder" / "chain.html").string()),
+            std::string::npos);
+  EXPECT_NE(host.messages[0].text.find("No such file or directory"), std::string::npos);
+  EXPECT_TRUE(host.opened.empty());
+  EXPECT_EQ(side("unknown.txt"), "Echo waves\r\n");
+}
+
+TEST_F(AnalysisRunTest, ReportGoesIntoTheOutputFolder) {
+  std::filesystem::create_directories(dir / "out");
+  host.settings["OutputDir"] = (dir / "out").string();
+  host.dialogAnswers = {dir / "chain.log"};
+  EXPECT_EQ(shell.mnuOpen_Click(), RunOutcome::ReportOpened);
+  EXPECT_EQ(host.opened.at(0), dir / "out" / "chain.html");
+  EXPECT_TRUE(std::filesystem::exists(dir / "out" / "chain.html"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "chain.html"));
+}
+
+TEST_F(AnalysisRunTest, UnwritableSideFolderIsReportedOnceAndTheRunGoesOn) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  chmod(host.side.c_str(), 0500);
+  host.dialogAnswers = {dir / "chain.log"};
+  EXPECT_EQ(shell.mnuOpen_Click(), RunOutcome::ReportOpened);
+  chmod(host.side.c_str(), 0700);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].text.find("side file"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir / "chain.html"));
+}
+
+TEST_F(AnalysisRunTest, SideFolderThatIsAFileIsReportedOnceAndTheRunGoesOn) {
+  host.side = dir / "not-a-folder";
+  writeBytes(host.side, "x");
+  host.dialogAnswers = {dir / "chain.log"};
+  EXPECT_EQ(shell.mnuOpen_Click(), RunOutcome::ReportOpened);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].text.find("side file"), std::string::npos);
+  EXPECT_TRUE(mentions(report("chain.html"), "Delta"));
+}
+
+}  // namespace
+}  // namespace korvex

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "shell/html_path.h"
+
+namespace korvex {
+namespace {
+
+struct PathCase {
+  const char* log;
+  const char* outputDir;
+  const char* report;
+};
+
+class HtmlPathTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(HtmlPathTest, NamesTheReportAfterTheLog) {
+  const PathCase& c = GetParam();
+  EXPECT_EQ(GetHtmlPath(c.log, c.outputDir).string(), c.report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HtmlPathTest,
+    ::testing::Values(
+        PathCase{"/logs/game.log", "", "/logs/game.html"},
+        PathCase{"/logs/a.log.log", "", "/logs/a.html.html"},
+        // Folder names keep their ".log"; only the file name changes.
+        PathCase{"/x.logs/game.log", "", "/x.logs/game.html"},
+        PathCase{"/x.log/game.log", "/out", "/out/game.html"},
+        // Case-sensitive: no ".log" in the name, so ".html" is appended.
+        PathCase{"/logs/GAME.LOG", "", "/logs/GAME.LOG.html"},
+        PathCase{"/logs/game.txt", "/out/", "/out/game.txt.html"},
+        PathCase{"/logs/game", "", "/logs/game.html"},
+        PathCase{"/logs/game.log", "/out", "/out/game.html"},
+        PathCase{"/logs/game.log", "/out//", "/out/game.html"},
+        PathCase{"/logs/game.log", "/", "/game.html"},
+        PathCase{"/logs/my game.log", "", "/logs/my game.html"},
+        PathCase{"/logs/a.logbook", "", "/logs/a.htmlbook"},
+        PathCase{"/logs/sp\xe9l.v2.log", "", "/logs/sp\xe9l.v2.html"},
+        PathCase{"game.log", "", "game.html"},
+        PathCase{"", "/out", ""}));
+
+TEST(HtmlPath, NeverReplacesTheLog) {
+  for (const char* log : {"/l/a.log", "/l/a", "/l/a.html", "/l/.log", "/l/a.LOG", "/l/a.log.txt"}) {
+    EXPECT_NE(GetHtmlPath(log, ""), log) << log;
+    EXPECT_NE(GetHtmlPath(log, "/l"), log) << log;
+  }
+}
+
+}  // namespace
+}  // namespace korvex
