@@ -1,6 +1,9 @@
 #include "data/kill_index.h"
 
+#include <array>
+
 #include "data/weapon_methods.h"
+#include "io/parallel.h"
 
 namespace korvex {
 namespace {
@@ -11,6 +14,35 @@ std::uint8_t methodCode(std::string_view method) {
   return KillIndex::kOtherMethod;
 }
 
+// Method texts are nearly always the rule table's own strings: remember the
+// code of each address seen, and look a text up among the tallies only once.
+class MethodCodes {
+ public:
+  std::uint8_t of(std::string_view method) {
+    Entry& entry = cache_[(reinterpret_cast<std::uintptr_t>(method.data()) >> 3) % cache_.size()];
+    if (entry.data != method.data() || entry.size != method.size()) {
+      entry = {method.data(), method.size(), methodCode(method)};
+    }
+    return entry.code;
+  }
+
+ private:
+  struct Entry {
+    const char* data = nullptr;
+    std::size_t size = 0;
+    std::uint8_t code = 0;
+  };
+  std::array<Entry, 256> cache_{};
+};
+
+// The names of one piece of the kill table, numbered locally.
+struct PieceIds {
+  NameIds names;
+  std::vector<std::uint32_t> killer, victim;
+};
+
+constexpr std::size_t kMinimumRecordsPerPiece = 64 * 1024;
+
 }  // namespace
 
 KillIndex KillIndex::build(const Table& killers, const Table& victims, const Table& methods) {
@@ -20,20 +52,36 @@ KillIndex KillIndex::build(const Table& killers, const Table& victims, const Tab
   index.victim.resize(n);
   index.method.resize(n);
 
-  // Methods repeat endlessly; remember the code of the last few texts seen.
-  std::string_view lastMethod;
-  std::uint8_t lastCode = methodCode(lastMethod);
-  const std::uint32_t himself = index.names.intern("Himself");
-  for (std::size_t k = 0; k < n; ++k) {
-    index.killer[k] = index.names.intern(killers.row(k));
-    index.victim[k] = index.names.intern(victims.row(k));
-    const std::string_view method = methods.row(k);
-    if (method.data() != lastMethod.data() || method.size() != lastMethod.size()) {
-      if (method != lastMethod) lastCode = methodCode(method);
-      lastMethod = method;
+  // Number the names piece by piece side by side, then map each piece's few
+  // distinct names to the numbers of the whole table.
+  const std::size_t pieces = pieceCount(n, kMinimumRecordsPerPiece);
+  std::vector<PieceIds> local(pieces);
+  const auto first = [&](std::size_t piece) { return n * piece / pieces; };
+  forEachPiece(pieces, [&](std::size_t piece) {
+    PieceIds& ids = local[piece];
+    MethodCodes codes;
+    for (std::size_t k = first(piece); k < first(piece + 1); ++k) {
+      index.killer[k] = ids.names.intern(killers.row(k));
+      index.victim[k] = ids.names.intern(victims.row(k));
+      index.method[k] = codes.of(methods.row(k));
     }
-    index.method[k] = lastCode;
+  });
+  const std::uint32_t himself = index.names.intern("Himself");
+  std::vector<std::vector<std::uint32_t>> toGlobal(pieces);
+  for (std::size_t piece = 0; piece < pieces; ++piece) {
+    const NameIds& names = local[piece].names;
+    toGlobal[piece].resize(names.size());
+    for (std::uint32_t id = 0; id < names.size(); ++id) {
+      toGlobal[piece][id] = index.names.intern(names.name(id));
+    }
   }
+  forEachPiece(pieces, [&](std::size_t piece) {
+    const std::vector<std::uint32_t>& map = toGlobal[piece];
+    for (std::size_t k = first(piece); k < first(piece + 1); ++k) {
+      index.killer[k] = map[index.killer[k]];
+      index.victim[k] = map[index.victim[k]];
+    }
+  });
 
   index.firstAsKiller.assign(index.names.size(), kNoRecord);
   index.firstAsKillVictim.assign(index.names.size(), kNoRecord);

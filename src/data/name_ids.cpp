@@ -18,7 +18,7 @@ std::uint64_t NameIds::hash(std::string_view name) {
     n -= 8;
   }
   std::uint64_t tail = 0;
-  std::memcpy(&tail, p, n);
+  for (std::size_t i = 0; i < n; ++i) tail |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
   h = (h ^ tail) * 0x100000001b3ULL;
   h ^= h >> 32;
   h *= 0xd6e8feb86659fd93ULL;

@@ -21,26 +21,31 @@ LineFile::LineFile(const std::filesystem::path& path) : path_(path) {
     fail(errno != 0 ? errno : EIO);
     return;
   }
-  std::setvbuf(file_, nullptr, _IOFBF, kWriteBuffer);
+  // Lines collect in buffer_; stdio's own buffer would only copy them again.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  buffer_.reserve(kBufferSize);
 }
 
 LineFile::~LineFile() { close(); }
+
+void LineFile::flush() {
+  writeOut(buffer_);
+  buffer_.clear();
+}
+
+void LineFile::writeOut(std::string_view bytes) {
+  if (file_ == nullptr || error_ || bytes.empty()) return;
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail(errno != 0 ? errno : EIO);
+}
 
 void LineFile::fail(int error) {
   if (!error_) error_.reason = errnoReason(error);
 }
 
-void LineFile::writeLine(std::string_view line) {
-  if (file_ == nullptr || error_) return;
-  errno = 0;
-  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() ||
-      std::fwrite("\r\n", 1, 2, file_) != 2) {
-    fail(errno != 0 ? errno : EIO);
-  }
-}
-
 FileError LineFile::close() {
   if (file_ != nullptr) {
+    flush();
     errno = 0;
     if (std::fclose(file_) != 0) fail(errno != 0 ? errno : EIO);
     file_ = nullptr;

@@ -28,16 +28,29 @@ class LineFile {
   LineFile(const LineFile&) = delete;
   LineFile& operator=(const LineFile&) = delete;
 
-  void writeLine(std::string_view line);
+  void writeLine(std::string_view line) {
+    if (buffer_.size() + line.size() + 2 > kBufferSize) flush();
+    buffer_.append(line).append("\r\n", 2);
+  }
+  // Writes text that is already laid out in CR LF lines.
+  void writeLines(std::string_view lines) {
+    flush();
+    writeOut(lines);
+  }
   // Flushes and closes; returns the first failure, if any.
   FileError close();
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  static constexpr std::size_t kBufferSize = 1 << 20;
+
+  void flush();
+  void writeOut(std::string_view bytes);
   void fail(int error);
 
   std::filesystem::path path_;
   std::FILE* file_ = nullptr;
+  std::string buffer_;
   FileError error_;
 };
 

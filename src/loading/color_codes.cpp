@@ -44,25 +44,29 @@ std::string StripColorCodes(std::string_view text) {
 }
 
 std::size_t stripColorCodesInPlace(char* text, std::size_t length) {
+  char* const end = text + length;
   char* caret = static_cast<char*>(std::memchr(text, '^', length));
   if (caret == nullptr) return length;
 
   // Without "^^" no removal can bring a caret next to a new digit, so each
   // caret leaves with the digit right after it, if any, or alone. With "^^"
   // the order of the passes matters; run them as they are.
-  for (const char* c = caret; c + 1 < text + length; ++c) {
-    if (c[0] == '^' && c[1] == '^') return literalPasses(text, length);
+  for (char* c = caret; c != nullptr;
+       c = static_cast<char*>(std::memchr(c + 1, '^', static_cast<std::size_t>(end - c - 1)))) {
+    if (c + 1 < end && c[1] == '^') return literalPasses(text, length);
   }
-  std::size_t out = static_cast<std::size_t>(caret - text);
-  std::size_t in = out;
-  while (in < length) {
-    if (text[in] == '^') {
-      in += (in + 1 < length && isDigit(text[in + 1])) ? 2 : 1;
-      continue;
-    }
-    text[out++] = text[in++];
+  char* out = caret;
+  char* in = caret;
+  while (in < end) {
+    // in is at a caret: skip it and a digit after it, then copy up to the next.
+    in += (in + 1 < end && isDigit(in[1])) ? 2 : 1;
+    char* next = in < end ? static_cast<char*>(std::memchr(in, '^', static_cast<std::size_t>(end - in))) : nullptr;
+    char* const stop = next != nullptr ? next : end;
+    std::memmove(out, in, static_cast<std::size_t>(stop - in));
+    out += stop - in;
+    in = stop;
   }
-  return out;
+  return static_cast<std::size_t>(out - text);
 }
 
 }  // namespace korvex

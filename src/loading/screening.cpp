@@ -1,13 +1,30 @@
 #include "loading/screening.h"
 
 #include <cstring>
+#include <functional>
 
 namespace korvex {
 namespace {
 
-bool contains(std::string_view line, std::string_view text) {
-  return line.find(text) != std::string_view::npos;
-}
+// A fixed text to look for, with its skip table built once: the texts are
+// long and their first letters common, so skipping beats scanning.
+class Needle {
+ public:
+  explicit Needle(std::string_view text) : text_(text), searcher_(text.begin(), text.end()) {}
+  bool in(std::string_view line) const {
+    return line.size() >= text_.size() && searcher_(line.begin(), line.end()).first != line.end();
+  }
+
+ private:
+  std::string_view text_;
+  std::boyer_moore_horspool_searcher<std::string_view::const_iterator> searcher_;
+};
+
+const Needle kSentry("Sentry Gun was destroyed by ");
+const Needle kEntered("entered the game");
+const Needle kConnected("connected");
+const Needle kUnpure("Unpure client detected");
+const Needle kOverflow("Server command overflow");
 
 bool hasWhiteCode(std::string_view line) {
   const char* p = line.data();
@@ -25,12 +42,11 @@ bool hasWhiteCode(std::string_view line) {
 
 LineFate screenLine(std::string_view line) {
   const bool coloured = hasWhiteCode(line);
-  if (!coloured && !contains(line, "Sentry Gun was destroyed by ")) return LineFate::Ignored;
+  if (!coloured && !kSentry.in(line)) return LineFate::Ignored;
   if (std::memchr(line.data(), ':', line.size()) != nullptr) {
     return coloured ? LineFate::Chat : LineFate::Ignored;
   }
-  if (contains(line, "connected") || contains(line, "entered the game") ||
-      contains(line, "Unpure client detected") || contains(line, "Server command overflow")) {
+  if (kConnected.in(line) || kEntered.in(line) || kUnpure.in(line) || kOverflow.in(line)) {
     return LineFate::Ignored;
   }
   return LineFate::Kept;

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "io/parallel.h"
 #include "recognition/phrase_matcher.h"
+#include "recognition/record_batch.h"
 #include "recognition/rule_routines.h"
 #include "recognition/rules.h"
 
@@ -41,8 +43,8 @@ const RuleIndex& ruleIndex() {
 // Tries, in rule order, only the rules whose phrase occurs in the line: the
 // result is that of trying all 73 one by one, since a rule whose phrase is
 // missing never matches.
-void recognise(Form1& form, PhraseMatcher& matcher, const RuleIndex& index, std::size_t r) {
-  const std::string_view line = form.List1.row(r);
+void recognise(std::string_view line, std::size_t r, PhraseMatcher& matcher,
+               const RuleIndex& index, RecordBatch& batch) {
   std::array<std::uint64_t, 2> candidates{0, 0};
   matcher.scan(line, [&](std::size_t phrase) {
     candidates[0] |= index.rulesOfPhrase[phrase][0];
@@ -54,18 +56,34 @@ void recognise(Form1& form, PhraseMatcher& matcher, const RuleIndex& index, std:
       candidates[word] &= candidates[word] - 1;
       const std::size_t position = word * 64 + bit;
       const std::size_t phraseAt = matcher.firstAt(index.phraseOfRule[position]);
-      if (applyRuleAt(form, kRules[position], line, r, phraseAt)) return;
+      if (applyRuleAt(batch, kRules[position], line, r, phraseAt)) return;
     }
   }
 }
+
+constexpr std::size_t kMinimumRowsPerPiece = 32 * 1024;
 
 }  // namespace
 
 void KillCheck(Form1& form) {
   const RuleIndex& index = ruleIndex();
-  PhraseMatcher matcher(index.phrases);
-  const std::size_t n = form.List1.count();
-  for (std::size_t r = 0; r < n; ++r) recognise(form, matcher, index, r);
+  const PhraseMatcher matcher(index.phrases);
+  const std::vector<std::string_view>& rows = form.List1.rows();
+  const std::size_t n = rows.size();
+
+  // Lines are independent: recognise pieces of the table side by side, then
+  // append their records in line order.
+  const std::size_t pieces = pieceCount(n, kMinimumRowsPerPiece);
+  std::vector<RecordBatch> batches(pieces);
+  forEachPiece(pieces, [&](std::size_t piece) {
+    PhraseMatcher own = matcher;
+    const std::size_t first = n * piece / pieces;
+    const std::size_t last = n * (piece + 1) / pieces;
+    batches[piece].reserve(last - first);
+    for (std::size_t r = first; r < last; ++r) recognise(rows[r], r, own, index, batches[piece]);
+  });
+  for (const RecordBatch& batch : batches) batch.applyTo(form);
+
   form.List1.keepIf([&](std::size_t r) { return !form.List1.row(r).empty(); });
 }
 

@@ -55,10 +55,32 @@ PhraseMatcher::PhraseMatcher(const std::vector<std::string_view>& phrases) {
     }
   }
 
+  // Renumber: states without output first (the root stays 0), then store
+  // every transition as the target's row offset.
+  std::vector<std::uint32_t> order;
+  for (std::uint32_t s = 0; s < states; ++s) {
+    if (outputs[s].empty()) order.push_back(s);
+  }
+  const auto quiet = static_cast<std::uint32_t>(order.size());
+  for (std::uint32_t s = 0; s < states; ++s) {
+    if (!outputs[s].empty()) order.push_back(s);
+  }
+  std::vector<std::uint32_t> newId(states);
+  for (std::uint32_t i = 0; i < states; ++i) newId[order[i]] = i;
+  const auto width = static_cast<std::uint32_t>(classCount_);
+  std::vector<std::uint32_t> table(states * classCount_);
+  for (std::uint32_t s = 0; s < states; ++s) {
+    for (std::uint32_t c = 0; c < width; ++c) {
+      table[newId[s] * width + c] = newId[next_[s * width + c]] * width;
+    }
+  }
+  next_ = std::move(table);
+  firstOutput_ = quiet * width;
+
   outBegin_.reserve(states + 1);
-  for (const auto& out : outputs) {
+  for (std::uint32_t i = 0; i < states; ++i) {
     outBegin_.push_back(static_cast<std::uint32_t>(outIds_.size()));
-    outIds_.insert(outIds_.end(), out.begin(), out.end());
+    outIds_.insert(outIds_.end(), outputs[order[i]].begin(), outputs[order[i]].end());
   }
   outBegin_.push_back(static_cast<std::uint32_t>(outIds_.size()));
   first_.assign(phrases.size(), kNotFound);

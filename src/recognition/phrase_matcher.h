@@ -29,7 +29,8 @@ class PhraseMatcher {
  private:
   std::uint8_t classOf_[256] = {};
   std::size_t classCount_ = 1;
-  std::vector<std::uint32_t> next_;       // next_[state * classCount_ + class]
+  std::vector<std::uint32_t> next_;       // next_[offset + class]: offset of the next state
+  std::uint32_t firstOutput_ = 0;         // offsets from here on end a phrase
   std::vector<std::uint32_t> outBegin_;   // outputs of a state: outIds_[outBegin_[s] .. outBegin_[s+1])
   std::vector<std::uint32_t> outIds_;
   std::vector<std::size_t> lengths_;
@@ -43,17 +44,22 @@ void PhraseMatcher::scan(std::string_view line, OnFound found) {
   ++generation_;
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const std::uint32_t* next = next_.data();
-  const std::uint32_t* outBegin = outBegin_.data();
+  // States are stored as row offsets, and those that end a phrase come last,
+  // so the common step is one load and one compare.
+  const std::uint8_t* classOf = classOf_;
+  const std::uint32_t firstOutput = firstOutput_;
   std::uint32_t state = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    state = next[state * classCount_ + classOf_[bytes[i]]];
-    const std::uint32_t begin = outBegin[state];
-    const std::uint32_t end = outBegin[state + 1];
-    for (std::uint32_t o = begin; o < end; ++o) {
+  const unsigned char* const end = bytes + line.size();
+  for (const unsigned char* p = bytes; p != end;) {
+    state = next[state + classOf[*p++]];
+    if (state < firstOutput) [[likely]] continue;
+    const std::size_t endsAt = static_cast<std::size_t>(p - bytes);
+    const std::uint32_t s = state / static_cast<std::uint32_t>(classCount_);
+    for (std::uint32_t o = outBegin_[s]; o < outBegin_[s + 1]; ++o) {
       const std::uint32_t id = outIds_[o];
       if (stamp_[id] == generation_) continue;
       stamp_[id] = generation_;
-      first_[id] = i + 1 - lengths_[id];
+      first_[id] = endsAt - lengths_[id];
       found(id);
     }
   }

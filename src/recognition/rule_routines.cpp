@@ -5,33 +5,38 @@ namespace {
 
 constexpr std::size_t kShortestName = 4;  // names of 3 characters or fewer make no record
 
-// Appends a row either as a view (text already in the arena or static) or as
-// a copy (text that belongs to the caller).
-void put(Table& table, std::string_view text, bool stored) {
-  if (stored) {
-    table.appendStored(text);
-  } else {
-    table.append(text);
+// Where the routines put what they find: straight into the tables (copying
+// the caller's texts), or into a batch of views (the recognition stage).
+class TableSink {
+ public:
+  explicit TableSink(Form1& form) : form_(form) {}
+  void kill(std::string_view killer, std::string_view victim, std::string_view method) {
+    form_.List3.append(victim);
+    form_.List2.append(killer);
+    form_.List4.append(method);
   }
-}
+  void flag(std::string_view player, std::string_view label) {
+    form_.List5.append(player);
+    form_.List6.append(label);
+  }
+  void sentry(std::string_view name) { form_.List10.append(name); }
+  void done(std::size_t r) { MarkLineDone(form_, r); }
 
-void appendKill(Form1& form, std::string_view killer, std::string_view victim,
-                std::string_view method, bool stored) {
-  put(form.List3, victim, stored);
-  put(form.List2, killer, stored);
-  put(form.List4, method, stored);
-}
+ private:
+  Form1& form_;
+};
 
-bool killAt(Form1& form, std::string_view line, std::size_t phraseLength, std::string_view method,
-            std::size_t r, std::size_t p, bool stored) {
-  appendKill(form, line.substr(p + phraseLength), line.substr(0, p), method, stored);
-  MarkLineDone(form, r);
+template <class Sink>
+bool killAt(Sink& sink, std::string_view line, std::size_t phraseLength, std::string_view method,
+            std::size_t r, std::size_t p) {
+  sink.kill(line.substr(p + phraseLength), line.substr(0, p), method);
+  sink.done(r);
   return true;
 }
 
-bool weaponKillAt(Form1& form, std::string_view line, std::size_t phraseLength,
-                  std::string_view weapon, std::string_view method, std::size_t r, std::size_t p,
-                  bool stored) {
+template <class Sink>
+bool weaponKillAt(Sink& sink, std::string_view line, std::size_t phraseLength,
+                  std::string_view weapon, std::string_view method, std::size_t r, std::size_t p) {
   const std::size_t s = p + phraseLength;
   // An earlier occurrence (in the victim's name, or overlapping the phrase)
   // would give the killer a negative length; the next one that leaves room
@@ -41,37 +46,40 @@ bool weaponKillAt(Form1& form, std::string_view line, std::size_t phraseLength,
   const std::string_view victim = line.substr(0, p);
   const std::string_view killer = line.substr(s, w - s - 2);
   if (victim.size() >= kShortestName && killer.size() >= kShortestName) {
-    appendKill(form, killer, victim, method, stored);
+    sink.kill(killer, victim, method);
   }
-  MarkLineDone(form, r);
+  sink.done(r);
   return true;
 }
 
-bool sentryKillAt(Form1& form, std::string_view line, std::size_t phraseLength, std::size_t r,
-                  std::size_t p, bool stored) {
+template <class Sink>
+bool sentryKillAt(Sink& sink, std::string_view line, std::size_t phraseLength, std::size_t r,
+                  std::size_t p) {
   const std::size_t s = p + phraseLength;
   // A line that ends with the phrase names nobody.
   if (s >= line.size()) return false;
-  put(form.List10, line.substr(s, line.size() - s - 1), stored);
-  MarkLineDone(form, r);
+  sink.sentry(line.substr(s, line.size() - s - 1));
+  sink.done(r);
   return true;
 }
 
-bool flagEventAt(Form1& form, std::string_view line, std::string_view label, std::size_t r,
-                 std::size_t p, bool stored) {
-  put(form.List5, line.substr(0, p), stored);
-  put(form.List6, label, stored);
-  MarkLineDone(form, r);
+template <class Sink>
+bool flagEventAt(Sink& sink, std::string_view line, std::string_view label, std::size_t r,
+                 std::size_t p) {
+  sink.flag(line.substr(0, p), label);
+  sink.done(r);
   return true;
 }
 
-bool suicideAt(Form1& form, std::string_view line, std::size_t r, std::size_t p, bool stored) {
-  form.List2.appendStored(kSuicideKiller);
-  put(form.List3, line.substr(0, p), stored);
-  form.List4.appendStored(kSuicideMethod);
-  MarkLineDone(form, r);
+template <class Sink>
+bool suicideAt(Sink& sink, std::string_view line, std::size_t r, std::size_t p) {
+  sink.kill(kSuicideKiller, line.substr(0, p), kSuicideMethod);
+  sink.done(r);
   return true;
 }
+
+std::size_t find(std::string_view line, std::string_view phrase) { return line.find(phrase); }
+constexpr std::size_t kMissing = std::string_view::npos;
 
 }  // namespace
 
@@ -79,47 +87,51 @@ void MarkLineDone(Form1& form, std::size_t r) { form.List1.setStored(r, {}); }
 
 bool AddKill(Form1& form, std::string_view line, std::string_view phrase,
              std::string_view method, std::size_t r) {
-  const std::size_t p = line.find(phrase);
-  return p != std::string_view::npos && killAt(form, line, phrase.size(), method, r, p, false);
+  TableSink sink(form);
+  const std::size_t p = find(line, phrase);
+  return p != kMissing && killAt(sink, line, phrase.size(), method, r, p);
 }
 
 bool AddWeaponKill(Form1& form, std::string_view line, std::string_view phrase,
                    std::string_view weapon, std::string_view method, std::size_t r) {
-  const std::size_t p = line.find(phrase);
-  return p != std::string_view::npos &&
-         weaponKillAt(form, line, phrase.size(), weapon, method, r, p, false);
+  TableSink sink(form);
+  const std::size_t p = find(line, phrase);
+  return p != kMissing && weaponKillAt(sink, line, phrase.size(), weapon, method, r, p);
 }
 
 bool AddSentryKill(Form1& form, std::string_view line, std::string_view phrase, std::size_t r) {
-  const std::size_t p = line.find(phrase);
-  return p != std::string_view::npos && sentryKillAt(form, line, phrase.size(), r, p, false);
+  TableSink sink(form);
+  const std::size_t p = find(line, phrase);
+  return p != kMissing && sentryKillAt(sink, line, phrase.size(), r, p);
 }
 
 bool AddFlagEvent(Form1& form, std::string_view line, std::string_view phrase,
                   std::string_view label, std::size_t r) {
-  const std::size_t p = line.find(phrase);
-  return p != std::string_view::npos && flagEventAt(form, line, label, r, p, false);
+  TableSink sink(form);
+  const std::size_t p = find(line, phrase);
+  return p != kMissing && flagEventAt(sink, line, label, r, p);
 }
 
 bool AddSuicide(Form1& form, std::string_view line, std::string_view phrase, std::size_t r) {
-  const std::size_t p = line.find(phrase);
-  return p != std::string_view::npos && suicideAt(form, line, r, p, false);
+  TableSink sink(form);
+  const std::size_t p = find(line, phrase);
+  return p != kMissing && suicideAt(sink, line, r, p);
 }
 
-bool applyRuleAt(Form1& form, const Rule& rule, std::string_view line, std::size_t r,
+bool applyRuleAt(RecordBatch& batch, const Rule& rule, std::string_view line, std::size_t r,
                  std::size_t phraseAt) {
   const std::size_t length = rule.phrase.size();
   switch (rule.kind) {
     case RuleKind::PlainKill:
-      return killAt(form, line, length, rule.result, r, phraseAt, true);
+      return killAt(batch, line, length, rule.result, r, phraseAt);
     case RuleKind::WeaponKill:
-      return weaponKillAt(form, line, length, rule.weapon, rule.result, r, phraseAt, true);
+      return weaponKillAt(batch, line, length, rule.weapon, rule.result, r, phraseAt);
     case RuleKind::SentryKill:
-      return sentryKillAt(form, line, length, r, phraseAt, true);
+      return sentryKillAt(batch, line, length, r, phraseAt);
     case RuleKind::FlagEvent:
-      return flagEventAt(form, line, rule.result, r, phraseAt, true);
+      return flagEventAt(batch, line, rule.result, r, phraseAt);
     case RuleKind::Suicide:
-      return suicideAt(form, line, r, phraseAt, true);
+      return suicideAt(batch, line, r, phraseAt);
   }
   return false;
 }

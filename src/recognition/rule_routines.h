@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "data/form1.h"
+#include "recognition/record_batch.h"
 #include "recognition/rules.h"
 
 namespace korvex {
@@ -36,10 +37,10 @@ bool AddFlagEvent(Form1& form, std::string_view line, std::string_view phrase,
 // Killer "Himself", the player before the phrase as victim, method "Suicide".
 bool AddSuicide(Form1& form, std::string_view line, std::string_view phrase, std::size_t r);
 
-// Applies one rule to a line of List1 whose phrase is known to begin at the
-// 0-based position phraseAt. The line must be List1's own row text, so the
-// names cut from it can share its storage.
-bool applyRuleAt(Form1& form, const Rule& rule, std::string_view line, std::size_t r,
+// Applies one rule to row r, whose phrase is known to begin at the 0-based
+// position phraseAt of line, recording into batch. The names are views into
+// line, so line must outlive the batch's use.
+bool applyRuleAt(RecordBatch& batch, const Rule& rule, std::string_view line, std::size_t r,
                  std::size_t phraseAt);
 
 }  // namespace korvex

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <thread>
+#include <vector>
+
+namespace korvex {
+
+// How many pieces to cut work of `items` units into: one per core, but no
+// piece smaller than `minimum` units, so small inputs stay on one thread.
+inline std::size_t pieceCount(std::size_t items, std::size_t minimum) {
+  const std::size_t cores = std::max<unsigned>(1, std::thread::hardware_concurrency());
+  return std::max<std::size_t>(1, std::min(cores, items / std::max<std::size_t>(1, minimum)));
+}
+
+// Runs work(i) for every i below pieces, on threads of their own, and returns
+// when all have finished. The pieces must not touch shared state, except
+// disjoint parts of it; callers merge the pieces' results in order, so the
+// outcome is that of doing the pieces one after another.
+template <class Work>
+void forEachPiece(std::size_t pieces, Work work) {
+  if (pieces <= 1) {
+    if (pieces == 1) work(std::size_t{0});
+    return;
+  }
+  std::vector<std::thread> threads;
+  threads.reserve(pieces - 1);
+  for (std::size_t i = 1; i < pieces; ++i) threads.emplace_back([&work, i] { work(i); });
+  work(std::size_t{0});
+  for (std::thread& thread : threads) thread.join();
+}
+
+}  // namespace korvex
