@@ -1,5 +1,8 @@
 // korvex: analyses capture-the-flag console logs into an HTML report.
 #include <csignal>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <iostream>
 #include <string>
 #include <vector>
@@ -62,6 +65,12 @@ int main(int argc, char** argv) {
     return status == 0 ? 0 : 2;
   }
 
+#if defined(__GLIBC__)
+  // Large blocks (tables, buffers) straight from the system and back to it
+  // when freed: otherwise the allocator keeps what one stage freed and the
+  // peak memory of a long log adds up across stages.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   // A file-size limit must show as a write error, not end the program.
   std::signal(SIGXFSZ, SIG_IGN);
 

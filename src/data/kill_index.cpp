@@ -29,7 +29,7 @@ class MethodCodes {
  private:
   struct Entry {
     const char* data = nullptr;
-    std::size_t size = 0;
+    std::size_t size = SIZE_MAX;  // matches no text, not even an empty one
     std::uint8_t code = 0;
   };
   std::array<Entry, 256> cache_{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -66,6 +67,20 @@ class Table {
   }
 
   const std::vector<std::string_view>& rows() const { return rows_; }
+
+  // Appends count empty rows and returns them to be filled in place; lets
+  // several threads fill disjoint parts of the new rows at once.
+  std::span<std::string_view> appendForFill(std::size_t count) {
+    const std::size_t first = rows_.size();
+    rows_.resize(first + count);
+    ++version_;
+    return std::span<std::string_view>(rows_).subspan(first);
+  }
+  // All rows, to be changed in place (disjoint parts from several threads).
+  std::span<std::string_view> rowsForFill() {
+    ++version_;
+    return rows_;
+  }
   void reserve(std::size_t n) { rows_.reserve(n); }
 
   // Changes with every change of the rows; lets an index built over the

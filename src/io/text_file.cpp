@@ -53,41 +53,70 @@ FileError LineFile::close() {
   return error_;
 }
 
-FileError writeFileAtomically(const std::filesystem::path& path, std::string_view text) {
+AtomicFile::AtomicFile(const std::filesystem::path& path) : path_(path) {
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return {errnoReason(EISDIR)};
-
+  if (std::filesystem::is_directory(path, ec)) {
+    fail(EISDIR);
+    return;
+  }
   std::random_device seed;
   std::mt19937_64 random(seed());
-  std::filesystem::path temp;
-  std::FILE* file = nullptr;
-  int openError = 0;
-  for (int attempt = 0; attempt < 16 && file == nullptr; ++attempt) {
-    temp = path;
-    temp += ".tmp" + std::to_string(random() % 1000000000);
+  for (int attempt = 0; attempt < 16 && file_ == nullptr; ++attempt) {
+    temp_ = path;
+    temp_ += ".tmp" + std::to_string(random() % 1000000000);
     errno = 0;
-    // "x": never reuse a file that happens to exist under the temporary name.
-    file = std::fopen(temp.c_str(), "wbx");
-    openError = errno;
-    if (file == nullptr && openError != EEXIST) break;
+    // "x": never take over a file that happens to have the temporary name.
+    file_ = std::fopen(temp_.c_str(), "wbx");
+    if (file_ == nullptr && errno != EEXIST) break;
   }
-  if (file == nullptr) return {errnoReason(openError != 0 ? openError : EIO)};
+  if (file_ == nullptr) {
+    fail(errno != 0 ? errno : EIO);
+    temp_.clear();
+    return;
+  }
+  std::setvbuf(file_, nullptr, _IOFBF, kWriteBuffer);
+}
 
-  std::setvbuf(file, nullptr, _IOFBF, kWriteBuffer);
-  int writeError = 0;
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) writeError = errno ? errno : EIO;
-  errno = 0;
-  if (std::fclose(file) != 0 && writeError == 0) writeError = errno ? errno : EIO;
-  if (writeError == 0) {
-    std::filesystem::rename(temp, path, ec);
-    if (ec) writeError = ec.value();
+AtomicFile::~AtomicFile() {
+  if (file_ != nullptr) std::fclose(file_);
+  if (!temp_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(temp_, ec);
   }
-  if (writeError != 0) {
-    std::filesystem::remove(temp, ec);
-    return {errnoReason(writeError)};
+}
+
+void AtomicFile::fail(int error) {
+  if (!error_) error_.reason = errnoReason(error);
+}
+
+void AtomicFile::write(std::string_view bytes) {
+  if (file_ == nullptr || error_ || bytes.empty()) return;
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail(errno != 0 ? errno : EIO);
+}
+
+FileError AtomicFile::commit() {
+  if (file_ != nullptr) {
+    errno = 0;
+    if (std::fclose(file_) != 0) fail(errno != 0 ? errno : EIO);
+    file_ = nullptr;
   }
-  return {};
+  if (!error_) {
+    std::error_code ec;
+    std::filesystem::rename(temp_, path_, ec);
+    if (ec) {
+      fail(ec.value());
+    } else {
+      temp_.clear();
+    }
+  }
+  return error_;
+}
+
+FileError writeFileAtomically(const std::filesystem::path& path, std::string_view text) {
+  AtomicFile file(path);
+  file.write(text);
+  return file.commit();
 }
 
 }  // namespace korvex

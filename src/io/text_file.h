@@ -54,9 +54,29 @@ class LineFile {
   FileError error_;
 };
 
-// Writes text (already laid out in lines) to a temporary file beside path
-// and renames it into place once complete, so a failed or interrupted write
-// never leaves a truncated file at path nor destroys what stood there.
+// A file written in full or not at all: the bytes go to a temporary file
+// beside path, which replaces path only on commit(), so a failed or
+// interrupted write never leaves a truncated file at path nor destroys what
+// stood there. Without a successful commit the temporary file is removed.
+class AtomicFile {
+ public:
+  explicit AtomicFile(const std::filesystem::path& path);
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  void write(std::string_view bytes);
+  FileError commit();
+
+ private:
+  void fail(int error);
+
+  std::filesystem::path path_;
+  std::filesystem::path temp_;
+  std::FILE* file_ = nullptr;
+  FileError error_;
+};
+
 FileError writeFileAtomically(const std::filesystem::path& path, std::string_view text);
 
 }  // namespace korvex

@@ -4,15 +4,14 @@
 #include <string_view>
 
 #include "data/form1.h"
-#include "recognition/record_batch.h"
-#include "recognition/rules.h"
 
 namespace korvex {
 
-// The rule routines. Each returns true exactly when the line holds what its
-// rule needs; then it has marked row r of List1 as done and appended at most
-// one whole record. When it returns false it has changed nothing. Names are
-// cut from the line as they stand, without trimming.
+// The rule routines, one line and one rule at a time, copying what they cut
+// into the tables. Each returns true exactly when the line holds what its rule
+// needs; then it has marked row r of List1 as done and appended at most one
+// whole record. When it returns false it has changed nothing. Names are cut
+// from the line as they stand, without trimming.
 
 void MarkLineDone(Form1& form, std::size_t r);
 
@@ -36,11 +35,5 @@ bool AddFlagEvent(Form1& form, std::string_view line, std::string_view phrase,
 
 // Killer "Himself", the player before the phrase as victim, method "Suicide".
 bool AddSuicide(Form1& form, std::string_view line, std::string_view phrase, std::size_t r);
-
-// Applies one rule to row r, whose phrase is known to begin at the 0-based
-// position phraseAt of line, recording into batch. The names are views into
-// line, so line must outlive the batch's use.
-bool applyRuleAt(RecordBatch& batch, const Rule& rule, std::string_view line, std::size_t r,
-                 std::size_t phraseAt);
 
 }  // namespace korvex

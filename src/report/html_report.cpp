@@ -90,21 +90,27 @@ const std::vector<ClassSection>& classSections() {
 class ReportText {
  public:
   ReportText(const PlayerSlots& slots, const StatisticsLists& lists, std::size_t blue,
-             std::size_t red)
-      : slots_(slots), lists_(lists), blue_(blue), total_(blue + red) {}
+             std::size_t red, const std::function<void(std::string_view)>& write)
+      : slots_(slots), lists_(lists), blue_(blue), total_(blue + red), write_(write) {}
 
-  std::string render() {
+  void render() {
     line(kHead);
     fragSection();
     flagSection();
     for (const ClassSection& section : classSections()) classSection(section);
-    return std::move(out_);
+    write_(out_);
   }
 
  private:
+  static constexpr std::size_t kChunk = 1 << 20;
+
   void line(std::string_view text) {
     out_ += text;
     out_ += "\r\n";
+    if (out_.size() >= kChunk) {
+      write_(out_);
+      out_.clear();
+    }
   }
   void countCell(Count value) { line("<td>" + std::to_string(value) + "</TD>"); }
 
@@ -123,7 +129,7 @@ class ReportText {
     if (s + 1 == total_) totals(total_ + 2);
   }
 
-  void totalsLine(const std::vector<std::string>& values) {
+  void totalsLine(const std::vector<std::string_view>& values) {
     std::string text = "<tr><td><b>Total</b></TD><td><b>";
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (i > 0) text += "</TD><td><b>";
@@ -180,10 +186,10 @@ class ReportText {
       line("</tr>");
       teamTotal += rowTotal;
       totalsAfter(s, [&](std::size_t row) {
+        const std::string total = std::to_string(teamTotal);
         totalsLine({lists_.lstFlagGrabs.row(row), lists_.lstFCDefends.row(row),
                     lists_.lstFlagCaptures.row(row), lists_.lstFlagDefends.row(row),
-                    lists_.lstBaseDefends.row(row), lists_.lstFCKills.row(row),
-                    std::to_string(teamTotal)});
+                    lists_.lstBaseDefends.row(row), lists_.lstFCKills.row(row), total});
         teamTotal = 0;
       });
     }
@@ -215,6 +221,7 @@ class ReportText {
   const StatisticsLists& lists_;
   std::size_t blue_;
   std::size_t total_;
+  const std::function<void(std::string_view)>& write_;
   std::string out_;
 };
 
@@ -235,9 +242,16 @@ std::string escapeName(std::string_view name) {
   return out;
 }
 
+void OutputToHTML(const PlayerSlots& slots, const StatisticsLists& lists, std::size_t intTemp,
+                  std::size_t intBegin, const std::function<void(std::string_view)>& write) {
+  ReportText(slots, lists, intTemp, intBegin, write).render();
+}
+
 std::string OutputToHTML(const PlayerSlots& slots, const StatisticsLists& lists,
                          std::size_t intTemp, std::size_t intBegin) {
-  return ReportText(slots, lists, intTemp, intBegin).render();
+  std::string report;
+  OutputToHTML(slots, lists, intTemp, intBegin, [&](std::string_view bytes) { report += bytes; });
+  return report;
 }
 
 }  // namespace korvex

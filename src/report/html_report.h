@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,11 @@ namespace korvex {
 // (slots 0 to intTemp - 1) come first, then intBegin Red players.
 std::string OutputToHTML(const PlayerSlots& slots, const StatisticsLists& lists,
                          std::size_t intTemp, std::size_t intBegin);
+
+// The same bytes, handed to write() in pieces as they are laid out, so a
+// report of any size needs little memory.
+void OutputToHTML(const PlayerSlots& slots, const StatisticsLists& lists, std::size_t intTemp,
+                  std::size_t intBegin, const std::function<void(std::string_view)>& write);
 
 // A name as text: & < > " become character references; every other byte
 // passes through unchanged.

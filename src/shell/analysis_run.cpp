@@ -81,8 +81,9 @@ bool AnalysisShell::writeReport(std::size_t blue, std::size_t red) {
                        "no log has been chosen"});
     return false;
   }
-  const std::string text = OutputToHTML(form_.slots, lists_, blue, red);
-  if (const FileError error = writeFileAtomically(lastReport_, text)) {
+  AtomicFile report(lastReport_);
+  OutputToHTML(form_.slots, lists_, blue, red, [&](std::string_view bytes) { report.write(bytes); });
+  if (const FileError error = report.commit()) {
     host_.showMessage({"Cannot write the report " + lastReport_.string() + ": " + error.reason,
                        MessageIcon::Stop, lastReport_, error.reason});
     return false;

@@ -115,21 +115,21 @@ class StatsPass {
       ++sentryCount[id];
     }
 
-    // Weapon kills by killer; every one whose killer is a team player is
-    // taken by that player's first slot.
-    std::vector<std::uint32_t> tallyRow(index_.names.size(), NameIds::kNone);
-    std::vector<std::array<Count, kWeaponCount>> tallies;
-    for (const TeamPlayer& player : players_) {
-      if (player.id != NameIds::kNone && tallyRow[player.id] == NameIds::kNone) {
-        tallyRow[player.id] = static_cast<std::uint32_t>(tallies.size());
-        tallies.emplace_back();
+    // Weapon kills by killer: every one whose killer is a team player is
+    // taken by that player's first slot; later slots of the name get none.
+    std::vector<std::uint32_t> firstSlot(index_.names.size(), NameIds::kNone);
+    for (std::size_t s = 0; s < players_.size(); ++s) {
+      for (auto& tally : slots.intWeaponKills) tally[s] = 0;
+      const std::uint32_t id = players_[s].id;
+      if (id != NameIds::kNone && firstSlot[id] == NameIds::kNone) {
+        firstSlot[id] = static_cast<std::uint32_t>(s);
       }
     }
     for (std::size_t k = 0; k < index_.records(); ++k) {
       const std::uint8_t method = index_.method[k];
-      const std::uint32_t row = tallyRow[index_.killer[k]];
-      if (method < kWeaponCount && row != NameIds::kNone) {
-        ++tallies[row][method];
+      const std::uint32_t slot = firstSlot[index_.killer[k]];
+      if (method < kWeaponCount && slot != NameIds::kNone) {
+        ++slots.intWeaponKills[method][slot];
         taken_[k] = true;
       }
     }
@@ -149,11 +149,6 @@ class StatsPass {
       const std::uint32_t sentryId = sentryNames.find(player.name);
       slots.intSentKill[s] = sentryId == NameIds::kNone ? 0 : sentryCount[sentryId];
 
-      const std::uint32_t row = player.id == NameIds::kNone ? NameIds::kNone : tallyRow[player.id];
-      for (std::size_t w = 0; w < kWeaponCount; ++w) {
-        slots.intWeaponKills[w][s] = row == NameIds::kNone ? 0 : tallies[row][w];
-      }
-      if (row != NameIds::kNone) tallies[row] = {};
       progress.setValue(static_cast<Count>(s) * 100 + 30);
     }
   }
@@ -213,6 +208,7 @@ std::array<std::string, StatisticsLists::kColumnCount> totalsRow(const PlayerSlo
 }
 
 void fillLists(StatisticsLists& lists, const PlayerSlots& slots, std::size_t b, std::size_t n) {
+  for (TextList* list : lists.columns()) list->reserve(list->count() + n + 3);
   for (std::size_t s = 0; s < b; ++s) lists.appendRow(playerRow(slots, s));
   lists.appendRow(totalsRow(slots, 0, b, true));
   std::array<std::string, StatisticsLists::kColumnCount> separator;

@@ -2,9 +2,9 @@
 
 namespace korvex {
 
-void StatisticsLists::appendRow(std::array<std::string, kColumnCount> cells) {
+void StatisticsLists::appendRow(const std::array<std::string, kColumnCount>& cells) {
   auto lists = columns();
-  for (std::size_t c = 0; c < kColumnCount; ++c) lists[c]->append(std::move(cells[c]));
+  for (std::size_t c = 0; c < kColumnCount; ++c) lists[c]->append(cells[c]);
 }
 
 void StatisticsLists::clear() {

@@ -8,16 +8,29 @@
 
 namespace korvex {
 
-// One hidden list of the statistics: text rows in the order appended.
+// One hidden list of the statistics: text rows in the order appended. The
+// rows share one buffer: most are a few digits, and a list has a row per
+// player.
 class TextList {
  public:
-  void append(std::string text) { rows_.push_back(std::move(text)); }
-  std::size_t count() const { return rows_.size(); }
-  const std::string& row(std::size_t r) const { return rows_[r]; }
-  void clear() { rows_.clear(); }
+  void append(std::string_view text) {
+    text_.append(text);
+    ends_.push_back(text_.size());
+  }
+  std::size_t count() const { return ends_.size(); }
+  std::string_view row(std::size_t r) const {
+    const std::size_t begin = r == 0 ? 0 : ends_[r - 1];
+    return std::string_view(text_).substr(begin, ends_[r] - begin);
+  }
+  void reserve(std::size_t rows) { ends_.reserve(rows); }
+  void clear() {
+    text_.clear();
+    ends_.clear();
+  }
 
  private:
-  std::vector<std::string> rows_;
+  std::string text_;
+  std::vector<std::size_t> ends_;
 };
 
 // The eleven parallel lists that carry player rows, team totals and the
@@ -50,7 +63,7 @@ struct StatisticsLists {
   }
 
   // Appends one statistics row: one cell to each list, in column order.
-  void appendRow(std::array<std::string, kColumnCount> cells);
+  void appendRow(const std::array<std::string, kColumnCount>& cells);
 
   std::size_t count() const { return lstName.count(); }
   void clear();

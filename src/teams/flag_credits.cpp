@@ -1,7 +1,8 @@
 #include "teams/flag_credits.h"
 
+#include <algorithm>
 #include <deque>
-#include <unordered_map>
+#include <functional>
 
 #include "data/name_ids.h"
 
@@ -47,30 +48,77 @@ struct Accumulator {
   }
 };
 
-// Aho-Corasick over the names, with sparse transitions: reports, for a text,
-// every name that occurs in it, each once.
+// What the player texts of the flag events hold, in brief: a name that is
+// longer than all of them, or has a pair of adjacent bytes none of them has,
+// is contained in none, and needs no further search.
+class TextFilter {
+ public:
+  void add(std::string_view text) {
+    longest_ = std::max(longest_, text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      set(byteKey(text[i]));
+      if (i + 1 < text.size()) set(pairKey(text[i], text[i + 1]));
+    }
+  }
+  bool mayOccur(std::string_view name) const {
+    if (name.size() > longest_) return false;
+    if (name.size() == 1) return has(byteKey(name[0]));
+    for (std::size_t i = 0; i + 1 < name.size(); ++i) {
+      if (!has(pairKey(name[i], name[i + 1]))) return false;
+    }
+    return true;
+  }
+
+ private:
+  static std::size_t byteKey(char c) { return 65536 + static_cast<unsigned char>(c); }
+  static std::size_t pairKey(char a, char b) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(a)) << 8 | static_cast<unsigned char>(b);
+  }
+  void set(std::size_t key) { bits_[key / 64] |= std::uint64_t{1} << (key % 64); }
+  bool has(std::size_t key) const { return (bits_[key / 64] >> (key % 64)) & 1; }
+
+  std::size_t longest_ = 0;
+  std::array<std::uint64_t, (65536 + 256) / 64> bits_{};
+};
+
+// Aho-Corasick over short names: reports, for a text, every name that occurs
+// in it, each once. The trie keeps each node's children in a list (few below
+// the root) and the root's in a table.
 class NameAutomaton {
  public:
-  explicit NameAutomaton(const NameIds& names) {
-    newNode();
-    for (std::uint32_t id = 0; id < names.size(); ++id) {
-      const std::string_view name = names.name(id);
-      if (name.empty()) continue;
-      std::uint32_t node = 0;
-      for (unsigned char c : name) {
-        std::uint32_t child = childOf(node, c);
-        if (child == kNone) {
-          child = newNode();
-          edges_.emplace(key(node, c), child);
+  void add(std::string_view name, std::uint32_t id) {
+    std::uint32_t node = 0;
+    for (unsigned char c : name) {
+      std::uint32_t child = childOf(node, c);
+      if (child == kNone) {
+        child = newNode(c);
+        if (node == 0) {
+          root_[c] = child;
+        } else {
           sibling_[child] = firstChild_[node];
           firstChild_[node] = child;
-          byte_[child] = c;
         }
-        node = child;
       }
-      terminal_[node] = id;
+      node = child;
     }
-    linkFailures();
+    terminal_[node] = id;
+  }
+
+  void link() {
+    std::deque<std::uint32_t> queue;
+    for (std::uint32_t child : root_) {
+      if (child != kNone) queue.push_back(child);
+    }
+    while (!queue.empty()) {
+      const std::uint32_t node = queue.front();
+      queue.pop_front();
+      for (std::uint32_t child = firstChild_[node]; child != kNone; child = sibling_[child]) {
+        fail_[child] = step(fail_[node], byte_[child]);
+        const std::uint32_t failNode = fail_[child];
+        dict_[child] = terminal_[failNode] != kNone ? failNode : dict_[failNode];
+        queue.push_back(child);
+      }
+    }
   }
 
   // Calls found(name id) once for each name contained in text; stamp must
@@ -79,12 +127,7 @@ class NameAutomaton {
   void scan(std::string_view text, std::uint32_t stamp, OnFound found) {
     std::uint32_t node = 0;
     for (unsigned char c : text) {
-      std::uint32_t child = childOf(node, c);
-      while (child == kNone && node != 0) {
-        node = fail_[node];
-        child = childOf(node, c);
-      }
-      node = child == kNone ? 0 : child;
+      node = step(node, c);
       // Walk the names that end here; a node already reported for this text
       // had its whole chain reported with it.
       for (std::uint32_t n = terminal_[node] != kNone ? node : dict_[node];
@@ -97,16 +140,26 @@ class NameAutomaton {
 
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
-  static std::uint64_t key(std::uint32_t node, unsigned char c) {
-    return (std::uint64_t{node} << 8) | c;
-  }
 
   std::uint32_t childOf(std::uint32_t node, unsigned char c) const {
-    const auto it = edges_.find(key(node, c));
-    return it == edges_.end() ? kNone : it->second;
+    if (node == 0) return root_[c];
+    for (std::uint32_t child = firstChild_[node]; child != kNone; child = sibling_[child]) {
+      if (byte_[child] == c) return child;
+    }
+    return kNone;
   }
 
-  std::uint32_t newNode() {
+  // The goto-or-fail transition of the automaton.
+  std::uint32_t step(std::uint32_t node, unsigned char c) const {
+    for (;;) {
+      const std::uint32_t child = childOf(node, c);
+      if (child != kNone) return child;
+      if (node == 0) return 0;
+      node = fail_[node];
+    }
+  }
+
+  std::uint32_t newNode(unsigned char c) {
     const auto id = static_cast<std::uint32_t>(fail_.size());
     fail_.push_back(0);
     dict_.push_back(kNone);
@@ -114,35 +167,23 @@ class NameAutomaton {
     stamp_.push_back(UINT32_MAX);
     firstChild_.push_back(kNone);
     sibling_.push_back(kNone);
-    byte_.push_back(0);
+    byte_.push_back(c);
     return id;
   }
 
-  void linkFailures() {
-    std::deque<std::uint32_t> queue;
-    for (std::uint32_t c = firstChild_[0]; c != kNone; c = sibling_[c]) queue.push_back(c);
-    while (!queue.empty()) {
-      const std::uint32_t node = queue.front();
-      queue.pop_front();
-      for (std::uint32_t child = firstChild_[node]; child != kNone; child = sibling_[child]) {
-        std::uint32_t f = fail_[node];
-        std::uint32_t target = childOf(f, byte_[child]);
-        while (target == kNone && f != 0) {
-          f = fail_[f];
-          target = childOf(f, byte_[child]);
-        }
-        fail_[child] = target == kNone ? 0 : target;
-        const std::uint32_t failNode = fail_[child];
-        dict_[child] = terminal_[failNode] != kNone ? failNode : dict_[failNode];
-        queue.push_back(child);
-      }
-    }
-  }
-
-  std::unordered_map<std::uint64_t, std::uint32_t> edges_;
-  std::vector<std::uint32_t> fail_, dict_, terminal_, stamp_, firstChild_, sibling_;
-  std::vector<unsigned char> byte_;
+  std::vector<std::uint32_t> fail_{0}, dict_{kNone}, terminal_{kNone}, stamp_{UINT32_MAX},
+      firstChild_{kNone}, sibling_{kNone};
+  std::vector<unsigned char> byte_{0};
+  std::array<std::uint32_t, 256> root_ = [] {
+    std::array<std::uint32_t, 256> table{};
+    table.fill(kNone);
+    return table;
+  }();
 };
+
+// Names longer than this are searched for text by text instead of joining
+// the automaton, whose size grows with the total length of its names.
+constexpr std::size_t kLongName = 64;
 
 }  // namespace
 
@@ -195,12 +236,35 @@ FlagCredits::FlagCredits(const Table& players, const Table& labels,
   NameIds nameIds;
   for (std::string_view name : names) nameIds.intern(name);
   std::vector<Accumulator> totals(nameIds.size());
-  NameAutomaton automaton(nameIds);
+  TextFilter filter;
+  for (std::uint32_t g = 0; g < groups.size(); ++g) filter.add(groupIds.name(g));
+  NameAutomaton automaton;
+  std::vector<std::uint32_t> longNames;
+  for (std::uint32_t id = 0; id < nameIds.size(); ++id) {
+    const std::string_view name = nameIds.name(id);
+    if (name.empty() || !filter.mayOccur(name)) continue;
+    if (name.size() > kLongName) {
+      longNames.push_back(id);
+    } else {
+      automaton.add(name, id);
+    }
+  }
+  automaton.link();
   const std::uint32_t empty = nameIds.find({});
   for (std::uint32_t g = 0; g < groups.size(); ++g) {
     const std::string_view text = groupIds.name(g);
     automaton.scan(text, g, [&](std::uint32_t id) { totals[id].add(groups[g]); });
     if (empty != NameIds::kNone && !text.empty()) totals[empty].add(groups[g]);
+  }
+  for (const std::uint32_t id : longNames) {
+    const std::string_view name = nameIds.name(id);
+    const std::boyer_moore_horspool_searcher search(name.begin(), name.end());
+    for (std::uint32_t g = 0; g < groups.size(); ++g) {
+      const std::string_view text = groupIds.name(g);
+      if (text.size() >= name.size() && search(text.begin(), text.end()).first != text.end()) {
+        totals[id].add(groups[g]);
+      }
+    }
   }
 
   credits_.reserve(names.size());
