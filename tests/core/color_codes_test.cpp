@@ -1,0 +1,104 @@
+#include "loading/color_codes.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace korvex {
+namespace {
+
+struct StripCase {
+  std::string_view text;
+  std::string_view stripped;
+};
+
+// Hand-worked: each code is removed in its own left-to-right pass, "^1"
+// first, "^0" tenth, lone carets last; no pass rescans what it produced.
+constexpr StripCase kStripCases[] = {
+    {"", ""},
+    {"no codes here", "no codes here"},
+    {"Anna^7 was railed by Bert^7", "Anna was railed by Bert"},
+    {"N^5o^3v^4a^7", "Nova"},
+    {"^1R^2e^3d", "Red"},
+    {"^0^9^8", ""},
+    {"x^ay", "xay"},
+    {"^a^", "a"},
+    {"^7^7", ""},
+    {"5^^1^2", "5"},
+    {"a^^77b", "a7b"},  // the "^7" pass takes the second caret and the first 7
+    {"^^17", ""},       // "^1" leaves "^7", which the later "^7" pass removes
+    {"^^71", "1"},      // "^7" leaves "^1", but the "^1" pass has already run
+    {"^^11", "1"},      // a pass does not rescan the "^1" it produced
+    {"^^^111", "11"},
+    {"^2^^1x", "x"},
+    {"a^^^7b", "ab"},
+    {"^^^^77", "7"},
+    {"abc^", "abc"},
+    {"a^7^", "a"},
+    {"^", ""},
+    {"^^", ""},
+    {"9^", "9"},
+};
+
+void PrintTo(const StripCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+
+class StripColorCodesCase : public testing::TestWithParam<StripCase> {};
+
+TEST_P(StripColorCodesCase, RemovesTheCodesPassByPass) {
+  const StripCase& c = GetParam();
+  EXPECT_EQ(StripColorCodes(c.text), c.stripped);
+}
+
+TEST_P(StripColorCodesCase, InPlaceGivesTheSameTextAndTouchesNothingBeyond) {
+  const StripCase& c = GetParam();
+  std::string buffer = std::string(c.text) + "#guard";
+  const std::size_t length = stripColorCodesInPlace(buffer.data(), c.text.size());
+  EXPECT_EQ(buffer.substr(0, length), c.stripped);
+  EXPECT_EQ(buffer.substr(c.text.size()), "#guard");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, StripColorCodesCase, testing::ValuesIn(kStripCases));
+
+// The routine as the game's codes are defined: eleven literal passes.
+std::string removeEvery(std::string_view text, std::string_view code) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text.substr(i, code.size()) == code) {
+      i += code.size();
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+std::string elevenPasses(std::string text) {
+  for (std::string_view code : {"^1", "^2", "^3", "^4", "^5", "^6", "^7", "^8", "^9", "^0", "^"}) {
+    text = removeEvery(text, code);
+  }
+  return text;
+}
+
+TEST(StripColorCodesRandom, MatchesElevenLiteralPasses) {
+  constexpr std::string_view kAlphabet = "^0123456789ab";
+  std::mt19937 random(7177);
+  std::uniform_int_distribution<std::size_t> letter(0, kAlphabet.size() - 1);
+  std::uniform_int_distribution<std::size_t> caretHeavy(0, 2);
+  std::uniform_int_distribution<std::size_t> length(0, 24);
+  for (int round = 0; round < 50000; ++round) {
+    std::string text(length(random), ' ');
+    for (char& c : text) c = caretHeavy(random) == 0 ? '^' : kAlphabet[letter(random)];
+    const std::string expected = elevenPasses(text);
+    std::string buffer = text;
+    buffer.resize(stripColorCodesInPlace(buffer.data(), buffer.size()));
+    ASSERT_EQ(buffer, expected) << "text: " << text;
+    ASSERT_EQ(StripColorCodes(text), expected) << "text: " << text;
+  }
+}
+
+}  // namespace
+}  // namespace korvex

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "teams/roster.h"
+#include "test_support_records.h"
+
+namespace korvex {
+namespace {
+
+using test_records::addFlags;
+using test_records::addKills;
+using test_records::addRows;
+using test_records::KillRecord;
+using test_records::RandomRecords;
+using test_records::Rows;
+using test_records::rowsOf;
+
+// The roster as the plain loops build it: killers, then victims, each name
+// once and never "Himself"; then every row containing "Himself" is removed
+// by a walk that stays on a row after removing it.
+void literalRoster(Form1& form) {
+  for (Table* column : {&form.List2, &form.List3}) {
+    const std::size_t rows = column->count();
+    for (std::size_t r = 0; r < rows; ++r) {
+      const std::string_view name = column->row(r);
+      if (name == "Himself") continue;
+      bool present = false;
+      for (std::size_t p = 0; p < form.List7.count(); ++p) present = present || form.List7.row(p) == name;
+      if (!present) form.List7.append(name);
+    }
+  }
+  for (std::size_t r = 0; r < form.List7.count();) {
+    if (form.List7.row(r).find("Himself") != std::string_view::npos) {
+      form.List7.remove(r);
+    } else {
+      ++r;
+    }
+  }
+}
+
+Rows rosterOf(const std::vector<KillRecord>& kills) {
+  Form1 form;
+  addKills(form, kills);
+  GetIndividualPlayers(form);
+  return rowsOf(form.List7);
+}
+
+struct RosterCase {
+  const char* what;
+  std::vector<KillRecord> kills;
+  Rows roster;
+};
+
+void PrintTo(const RosterCase& c, std::ostream* out) { *out << c.what; }
+
+class RosterCases : public testing::TestWithParam<RosterCase> {};
+
+TEST_P(RosterCases, ListsEachPlayerOnceInOrderOfFirstAppearance) {
+  EXPECT_EQ(rosterOf(GetParam().kills), GetParam().roster);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roster, RosterCases,
+    testing::Values(
+        RosterCase{"killers before victims, suicide victim last",
+                   {{"Bert", "Anna", "Rail Gun"},
+                    {"Himself", "Carl", "Suicide"},
+                    {"Anna", "Bert", "Knife"},
+                    {"Dora", "Anna", "Uzi"}},
+                   {"Bert", "Anna", "Dora", "Carl"}},
+        RosterCase{"only suicides", {{"Himself", "Eve", "Suicide"}, {"Himself", "Eve", "Suicide"}}, {"Eve"}},
+        RosterCase{"case matters", {{"Anna", "anna", "Knife"}, {"anna", "Anna", "Knife"}}, {"Anna", "anna"}},
+        RosterCase{"empty name", {{"", "Anna", "Knife"}, {"Anna", "", "Uzi"}}, {"", "Anna"}},
+        RosterCase{"empty kill table", {}, {}},
+        RosterCase{"Himself as a victim", {{"Anna", "Himself", "Knife"}}, {"Anna"}},
+        RosterCase{"Himself-name as first row",
+                   {{"Himselfish", "Anna", "Knife"}, {"Carl", "Himselfish", "Uzi"}},
+                   {"Carl", "Anna"}},
+        RosterCase{"two adjacent Himself-names at the start",
+                   {{"Himselfish", "Anna", "Knife"}, {"xHimself", "Bert", "Uzi"}, {"Carl", "Anna", "Uzi"}},
+                   {"Carl", "Anna", "Bert"}},
+        RosterCase{"two adjacent Himself-names at the end",
+                   {{"Carl", "AHimself", "Knife"}, {"Dora", "HimselfB", "Knife"}},
+                   {"Carl", "Dora"}}),
+    [](const auto& p) { return "case" + std::to_string(p.index); });
+
+TEST(Roster, IgnoresFlagAndSentryOnlyNamesAndChangesNoOtherTable) {
+  Form1 form;
+  addKills(form, {{"Anna", "Bert", "Knife"}});
+  addFlags(form, {{"Flo", "Flag Grab (Red)"}});
+  addRows(form.List10, {"Sam"});
+  GetIndividualPlayers(form);
+  EXPECT_EQ(rowsOf(form.List7), (Rows{"Anna", "Bert"}));
+  EXPECT_EQ(rowsOf(form.List2), (Rows{"Anna"}));
+  EXPECT_EQ(rowsOf(form.List3), (Rows{"Bert"}));
+  EXPECT_EQ(rowsOf(form.List5), (Rows{"Flo"}));
+  EXPECT_EQ(rowsOf(form.List10), (Rows{"Sam"}));
+  EXPECT_EQ(form.List8.count() + form.List9.count(), 0u);
+}
+
+TEST(Roster, MatchesThePlainLoopsOnRandomKillTables) {
+  const std::vector<std::string> names = {"",        "a",         "b",        "ab",     "Ab",
+                                          "Himself", "Himselfa",  "aHimself", "himself"};
+  for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RandomRecords random(seed);
+    std::vector<KillRecord> kills(random.below(10));
+    for (KillRecord& kill : kills) kill = {random.pick(names), random.pick(names), "Knife"};
+    Form1 fast;
+    Form1 plain;
+    addKills(fast, kills);
+    addKills(plain, kills);
+    GetIndividualPlayers(fast);
+    literalRoster(plain);
+    ASSERT_EQ(rowsOf(fast.List7), rowsOf(plain.List7));
+  }
+}
+
+}  // namespace
+}  // namespace korvex

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "stats/indiv_stats.h"
+#include "teams/flag_credits.h"
+#include "teams/roster.h"
+#include "teams/team_resolution.h"
+#include "test_support_records.h"
+
+namespace korvex {
+namespace {
+
+using test_records::addFlags;
+using test_records::addKills;
+using test_records::addRows;
+using test_records::FlagEvent;
+using test_records::KillRecord;
+using test_records::RandomRecords;
+using test_records::RecordingProgress;
+using test_records::Rows;
+using test_records::rowsOf;
+
+// ---- The placement written as plain loops over the tables ----
+
+constexpr std::size_t kSlotCount = 201;
+
+void literalSplitByColor(Form1& form) {
+  PlayerSlots& slots = form.slots;
+  slots.ensure(kSlotCount);
+  for (std::size_t i = 0; i < kSlotCount; ++i) slots.strTeam[i] = "";
+  const std::size_t players = form.List7.count();
+  for (std::size_t i = 0; i < players; ++i) {
+    slots.strName[i] = form.List7.row(i);
+    for (std::string_view kind : kFlagKinds) GetFlagInfo(form, slots.strName[i], kind, i);
+  }
+  for (std::size_t i = 0; i < players; ++i) {
+    if (slots.strTeam[i] == "Blue") form.List8.append(slots.strName[i]);
+    if (slots.strTeam[i] == "Red") form.List9.append(slots.strName[i]);
+  }
+}
+
+bool inFirstRows(const Table& team, std::size_t rows, std::string_view name) {
+  for (std::size_t r = 0; r < rows; ++r) {
+    if (team.row(r) == name) return true;
+  }
+  return false;
+}
+
+void literalCheckTeam(Form1& form) {
+  const std::size_t players = form.List7.count();
+  const std::size_t blue = form.List8.count();
+  const std::size_t red = form.List9.count();
+  auto inBlue = [&](std::string_view name) { return inFirstRows(form.List8, blue, name); };
+  auto inRed = [&](std::string_view name) { return inFirstRows(form.List9, red, name); };
+  for (std::size_t i = 0; i < players; ++i) {
+    const std::string name(form.List7.row(i));
+    if (inBlue(name) || inRed(name)) continue;
+    const std::size_t records = form.List2.count();
+    bool stop = false;
+    for (std::size_t k = 0; k < records && !stop; ++k) {
+      const std::string_view killer = form.List2.row(k);
+      const std::string_view victim = form.List3.row(k);
+      if (killer == name) {
+        stop = true;
+        if (inBlue(victim)) form.List9.append(name);
+      }
+      if (killer == name) {
+        stop = true;
+        if (inRed(victim)) form.List8.append(name);
+      }
+      if (victim == name && killer != "Himself") {
+        stop = true;
+        if (inBlue(killer)) form.List9.append(name);
+      }
+      if (victim == name && killer != "Himself") {
+        stop = true;
+        if (inRed(killer)) form.List8.append(name);
+      }
+    }
+  }
+}
+
+struct Teams {
+  Rows blue;
+  Rows red;
+  bool operator==(const Teams&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Teams& teams) {
+  out << "Blue {";
+  for (const auto& name : teams.blue) out << " \"" << name << "\"";
+  out << " } Red {";
+  for (const auto& name : teams.red) out << " \"" << name << "\"";
+  return out << " }";
+}
+
+Teams teamsOf(const Form1& form) { return {rowsOf(form.List8), rowsOf(form.List9)}; }
+
+Teams resolve(const std::vector<FlagEvent>& flags, const std::vector<KillRecord>& kills, int passes) {
+  Form1 form;
+  addFlags(form, flags);
+  addKills(form, kills);
+  GetIndividualPlayers(form);
+  SplitByColor(form);
+  for (int pass = 0; pass < passes; ++pass) subCheckTeam(form);
+  return teamsOf(form);
+}
+
+// ---- Cases ----
+
+struct TeamCase {
+  const char* what;
+  std::vector<FlagEvent> flags;
+  std::vector<KillRecord> kills;
+  int passes;
+  Teams expected;
+};
+
+void PrintTo(const TeamCase& c, std::ostream* out) { *out << c.what; }
+
+class TeamCases : public testing::TestWithParam<TeamCase> {};
+
+TEST_P(TeamCases, PlacesPlayersAsExpected) {
+  const TeamCase& c = GetParam();
+  EXPECT_EQ(resolve(c.flags, c.kills, c.passes), c.expected);
+}
+
+const std::vector<KillRecord> kAnnOnRoster = {{"Ann", "Zed", "Knife"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    ByFlags, TeamCases,
+    testing::Values(
+        TeamCase{"a single Flag Grab (Red)", {{"Ann", "Flag Grab (Red)"}}, kAnnOnRoster, 0, {{}, {"Ann"}}},
+        TeamCase{"Flag Defense (Blue), then Flag Grab (Red)",
+                 {{"Ann", "Flag Defense (Blue)"}, {"Ann", "Flag Grab (Red)"}}, kAnnOnRoster, 0, {{}, {"Ann"}}},
+        TeamCase{"Flag Grab (Red), then Flag Defense (Blue)",
+                 {{"Ann", "Flag Grab (Red)"}, {"Ann", "Flag Defense (Blue)"}}, kAnnOnRoster, 0, {{}, {"Ann"}}},
+        TeamCase{"Flag Capture (Blue), then Flag Capture (Red)",
+                 {{"Ann", "Flag Capture (Blue)"}, {"Ann", "Flag Capture (Red)"}}, kAnnOnRoster, 0, {{}, {"Ann"}}},
+        TeamCase{"FC Frag comes after Base Defense",
+                 {{"Ann", "FC Frag (Blue)"}, {"Ann", "Base Defense (Red)"}}, kAnnOnRoster, 0, {{"Ann"}, {}}},
+        TeamCase{"Bob takes Bobby's later event",
+                 {{"Bob", "Flag Grab (Red)"}, {"Bobby", "Flag Grab (Blue)"}},
+                 {{"Bob", "Bobby", "Knife"}}, 0, {{"Bob", "Bobby"}, {}}},
+        TeamCase{"the empty name follows the last non-empty player text",
+                 {{"Ann", "Flag Grab (Blue)"}, {"Bo", "Flag Grab (Red)"}, {"", "Flag Grab (Blue)"}},
+                 {{"", "Ann", "Knife"}, {"Bo", "", "Knife"}}, 0, {{"Ann"}, {"", "Bo"}}},
+        TeamCase{"no flag events, no placement", {}, kAnnOnRoster, 3, {{}, {}}},
+        TeamCase{"team tables in roster order",
+                 {{"Cy", "Flag Grab (Red)"}, {"Ann", "Flag Grab (Red)"}},
+                 {{"Ann", "Bo", "Knife"}, {"Cy", "Bo", "Knife"}}, 0, {{}, {"Ann", "Cy"}}}),
+    [](const auto& p) { return "case" + std::to_string(p.index); });
+
+const std::vector<FlagEvent> kABlue = {{"A", "Flag Grab (Blue)"}};
+const std::vector<KillRecord> kChain = {{"A", "B", "Knife"}, {"B", "C", "Knife"}, {"C", "D", "Knife"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    ByKills, TeamCases,
+    testing::Values(
+        TeamCase{"A-B-C, pass 1 places B only",
+                 kABlue, {{"A", "B", "Knife"}, {"B", "C", "Knife"}}, 1, {{"A"}, {"B"}}},
+        TeamCase{"A-B-C, pass 2 places C",
+                 kABlue, {{"A", "B", "Knife"}, {"B", "C", "Knife"}}, 2, {{"A", "C"}, {"B"}}},
+        TeamCase{"a three-step chain after two passes", kABlue, kChain, 2, {{"A", "C"}, {"B"}}},
+        TeamCase{"a three-step chain after three passes", kABlue, kChain, 3, {{"A", "C"}, {"B", "D"}}},
+        TeamCase{"a suicide first does not stop the scan",
+                 {{"R", "Flag Grab (Red)"}},
+                 {{"Himself", "P", "Suicide"}, {"R", "P", "Knife"}}, 1, {{"P"}, {"R"}}},
+        TeamCase{"only the first record counts",
+                 kABlue, {{"B", "Z", "Knife"}, {"A", "B", "Knife"}}, 3, {{"A"}, {}}},
+        TeamCase{"killed by a Red player goes to Blue",
+                 {{"R", "Flag Grab (Red)"}}, {{"R", "P", "Knife"}}, 1, {{"P"}, {"R"}}},
+        TeamCase{"killing a Red player goes to Blue",
+                 {{"R", "Flag Grab (Red)"}}, {{"P", "R", "Knife"}}, 1, {{"P"}, {"R"}}},
+        TeamCase{"only ever the victim of suicides",
+                 {{"R", "Flag Grab (Red)"}},
+                 {{"Himself", "P", "Suicide"}, {"R", "Q", "Knife"}, {"Himself", "P", "Suicide"}},
+                 3, {{"Q"}, {"R"}}},
+        TeamCase{"placed players are not appended again",
+                 kABlue, {{"B", "A", "Knife"}, {"A", "B", "Knife"}}, 3, {{"A"}, {"B"}}}),
+    [](const auto& p) { return "case" + std::to_string(p.index); });
+
+TEST(TeamResolution, EmptyKillTableOrRosterKeepsTheFlagPlacement) {
+  Form1 noKills;
+  addFlags(noKills, {{"Ann", "Flag Grab (Blue)"}});
+  addRows(noKills.List7, {"Ann", "Bo"});
+  SplitByColor(noKills);
+  for (int pass = 0; pass < 3; ++pass) subCheckTeam(noKills);
+  EXPECT_EQ(teamsOf(noKills), (Teams{{"Ann"}, {}}));
+
+  Form1 noRoster;
+  addFlags(noRoster, {{"Ann", "Flag Grab (Blue)"}});
+  addKills(noRoster, {{"Ann", "Bo", "Knife"}});
+  SplitByColor(noRoster);
+  for (int pass = 0; pass < 3; ++pass) subCheckTeam(noRoster);
+  EXPECT_EQ(teamsOf(noRoster), (Teams{{}, {}}));
+}
+
+// The statistics stage marks team slots by team-table row; a second run must
+// not see those marks. Zed, roster row 0, has no flag event, while Bert,
+// row 0 of the Blue table, marks slot 0 "Blue" during the statistics.
+TEST(TeamResolution, ASecondRunGivesTheSameTeams) {
+  const std::vector<FlagEvent> flags = {{"Bert", "Flag Grab (Blue)"}};
+  const std::vector<KillRecord> kills = {{"Zed", "Zed", "Knife"}, {"Bert", "Carl", "Knife"}};
+  Form1 form;
+  StatisticsLists lists;
+  RecordingProgress progress;
+  std::vector<Teams> runs;
+  for (int run = 0; run < 2; ++run) {
+    form.clearTables();
+    lists.clear();
+    addFlags(form, flags);
+    addKills(form, kills);
+    GetIndividualPlayers(form);
+    SplitByColor(form);
+    for (int pass = 0; pass < 3; ++pass) subCheckTeam(form);
+    runs.push_back(teamsOf(form));
+    GetIndivStats(form, lists, progress, [](std::size_t, std::size_t) {});
+    ASSERT_EQ(form.slots.strTeam[0], "Blue");
+  }
+  EXPECT_EQ(runs[0], (Teams{{"Bert"}, {"Carl"}}));
+  EXPECT_EQ(runs[1], runs[0]);
+}
+
+// Over random small record sets, SplitByColor and each of three passes give
+// the tables and team slots of the plain loops.
+TEST(TeamResolution, MatchesThePlainLoopsOnRandomRecords) {
+  const std::vector<std::string> names = {"", "a", "b", "ab", "ba", "aab", "bHimself"};
+  for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RandomRecords random(seed);
+    std::vector<KillRecord> kills(random.below(14));
+    for (KillRecord& kill : kills) {
+      if (random.chance(15)) {
+        kill = {"Himself", random.pick(names), "Suicide"};
+      } else {
+        kill = {random.pick(names), random.pick(names), "Knife"};
+      }
+    }
+    std::vector<FlagEvent> flags(random.below(6));
+    for (FlagEvent& flag : flags) {
+      flag = {random.chance(50) ? random.pick(names) : random.tinyText(4), random.flagLabel()};
+    }
+    Form1 fast;
+    Form1 plain;
+    for (Form1* form : {&fast, &plain}) {
+      addKills(*form, kills);
+      addFlags(*form, flags);
+      GetIndividualPlayers(*form);
+      // Marks left by an earlier run must not matter.
+      form->slots.ensure(kSlotCount);
+      for (std::string& team : form->slots.strTeam) team = random.chance(50) ? "Red" : "Blue";
+    }
+    SplitByColor(fast);
+    literalSplitByColor(plain);
+    for (std::size_t i = 0; i < fast.List7.count(); ++i) {
+      ASSERT_EQ(fast.slots.strName[i], plain.slots.strName[i]) << "slot " << i;
+      ASSERT_EQ(fast.slots.strTeam[i], plain.slots.strTeam[i]) << "slot " << i;
+    }
+    ASSERT_EQ(teamsOf(fast), teamsOf(plain)) << "after SplitByColor";
+    for (int pass = 1; pass <= 3; ++pass) {
+      subCheckTeam(fast);
+      literalCheckTeam(plain);
+      ASSERT_EQ(teamsOf(fast), teamsOf(plain)) << "after pass " << pass;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvex
