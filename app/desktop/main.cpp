@@ -1,0 +1,32 @@
+// korvex-log-analyzer: the desktop program. Analyses capture-the-flag
+// console logs into an HTML report and opens it.
+#include <QApplication>
+
+#include <csignal>
+
+#include "app/desktop/display_stats.h"
+#include "app/desktop/services.h"
+#include "app/desktop/twip_layout.h"
+#include "io/messages.h"
+
+#ifndef KORVEX_VERSION
+#define KORVEX_VERSION "0.80"
+#endif
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName(QString::fromLatin1(korvex::kProgramTitle));
+  QApplication::setApplicationName(QString::fromLatin1(korvex::kProgramTitle));
+  QApplication::setApplicationVersion(QStringLiteral(KORVEX_VERSION));
+  // Ties the windows to the installed desktop entry and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("korvex-log-analyzer"));
+  korvex::useLayoutFontSize();
+
+  // A file-size limit must show as a write error, not end the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+
+  korvex::DisplayStats window(korvex::platformServices(), korvex::ProgramFolders::ofThisProgram());
+  window.show();
+  // Ends when the last window closes: an open options window outlives the main one.
+  return app.exec();
+}

@@ -1,0 +1,72 @@
+#include "test_support.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include "app/desktop/qt_paths.h"
+#include "app/desktop/settings_store.h"
+#include "io/messages.h"
+
+namespace korvex::test {
+
+QString fixture(const QString& relativePath) {
+  return QStringLiteral(KORVEX_FIXTURES "/") + relativePath;
+}
+
+QByteArray readBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+bool copyFile(const QString& from, const QString& to) {
+  QDir().mkpath(QFileInfo(to).absolutePath());
+  QFile::remove(to);
+  return QFile::copy(from, to);
+}
+
+bool settingsAreRedirected() {
+  const QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
+  return !home.isEmpty() && settingsLocation().startsWith(QDir(home).absolutePath() + '/');
+}
+
+void forgetSettings() {
+  QSettings store(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kProgramTitle),
+                  QString::fromLatin1(kProgramTitle));
+  store.clear();
+  store.sync();
+}
+
+DesktopServices FakeServices::services() {
+  DesktopServices services;
+  services.openFile = [this](QWidget*, const QString& initialDir, const QString& filter) {
+    fileDialogs.append({initialDir, filter});
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+  };
+  services.browseForDirectory = [this](QWidget*, const QString& title, const QString& initialFolder) {
+    pickers.append({title, initialFolder});
+    return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
+  };
+  services.runMessageBox = [this](QMessageBox& box) {
+    boxes.append({box.windowTitle(), box.text(), box.informativeText(), box.icon(), box.standardButtons()});
+  };
+  return services;
+}
+
+OpenedUrls::OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+
+OpenedUrls::~OpenedUrls() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+void OpenedUrls::open(const QUrl& url) { urls.append(url); }
+
+Workspace::Workspace() {
+  QDir().mkpath(programDir());
+  QDir().mkpath(sideDir());
+}
+
+ProgramFolders Workspace::folders() const { return {toPath(programDir()), toPath(sideDir())}; }
+
+}  // namespace korvex::test
