@@ -1,0 +1,153 @@
+// korvex-stages: where one analysis of a log spends its wall time. Runs File >
+// Open through the real shell with a host that stamps the time of every call
+// the shell makes to it (the progress bar moves between the stages), then
+// loads the log once more and times recognition and the roster on their own,
+// which the progress bar does not separate. The second half runs on memory
+// the first half has already touched and freed, so it shows what the stages
+// cost without the page faults of a fresh process; the first half is what a
+// run of korvex pays.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "loading/load_file.h"
+#include "recognition/kill_check.h"
+#include "shell/analysis_run.h"
+#include "teams/roster.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Takes the log and the folders from the command line and notes the time of
+// every call, so the gaps between them are the stages of the run.
+class TimingHost : public korvex::Host {
+ public:
+  struct Stamp {
+    std::string call;
+    Clock::time_point at;
+    std::size_t repeats = 1;  // progress steps merged into this line
+  };
+
+  TimingHost(std::filesystem::path log, std::filesystem::path dir)
+      : log_(std::move(log)), dir_(std::move(dir)) {}
+
+  bool appendMode() const override { return false; }
+  void setAppendMode(bool) override {}
+  void setProcessCaption(std::string_view) override {}
+  std::filesystem::path chooseLog(const std::filesystem::path&) override {
+    stamp("chooseLog");
+    return log_;
+  }
+  std::string readSetting(std::string_view key) override {
+    stamp("readSetting(" + std::string(key) + ")");
+    return key == korvex::kSettingOutputDir ? dir_.string() : std::string();
+  }
+  std::filesystem::path programDir() override { return dir_; }
+  std::filesystem::path sideFileDir() override { return dir_; }
+  void openDocument(const std::filesystem::path&) override { stamp("openDocument"); }
+  void showMessage(const korvex::Message& message) override {
+    std::cerr << "korvex-stages: " << message.text << "\n";
+  }
+  void setVisible(bool visible) override { stamp(visible ? "setVisible(true)" : "setVisible(false)"); }
+  void setMaximum(std::int64_t maximum) override {
+    maximum_ = maximum;
+    stamp("setMaximum(" + std::to_string(maximum) + ")");
+  }
+  std::int64_t maximum() const override { return maximum_; }
+  void setValue(std::int64_t value) override { stamp("setValue(" + std::to_string(value) + ")"); }
+
+  void stamp(std::string call) {
+    const bool step = call.rfind("setValue", 0) == 0;
+    // The steps while counting, one per player, make one line: a run of
+    // progress steps that follows a new maximum.
+    if (step && stepsAfterMaximum_) {
+      Stamp& last = stamps_.back();
+      last = {std::move(call), Clock::now(), last.repeats + 1};
+      return;
+    }
+    stepsAfterMaximum_ = step && !stamps_.empty() && stamps_.back().call.rfind("setMaximum", 0) == 0;
+    stamps_.push_back({std::move(call), Clock::now()});
+  }
+  const std::vector<Stamp>& stamps() const { return stamps_; }
+
+ private:
+  std::filesystem::path log_;
+  std::filesystem::path dir_;
+  std::int64_t maximum_ = 1000;
+  std::vector<Stamp> stamps_;
+  bool stepsAfterMaximum_ = false;
+};
+
+void printShellRun(const std::filesystem::path& log, const std::filesystem::path& dir) {
+  const auto start = Clock::now();
+  std::vector<TimingHost::Stamp> stamps;
+  {
+    TimingHost host(log, dir);
+    korvex::AnalysisShell shell(host);
+    shell.mnuOpen_Click();
+    stamps = host.stamps();
+    stamps.push_back({"(shell returned)", Clock::now()});
+  }
+  stamps.push_back({"(working data freed)", Clock::now()});
+
+  std::printf("File > Open through the shell: the time before each call the shell made\n");
+  auto previous = start;
+  for (const auto& s : stamps) {
+    std::printf("  %9.1f ms  %s", std::chrono::duration<double, std::milli>(s.at - previous).count(),
+                s.call.c_str());
+    if (s.repeats > 1) std::printf(" (the last of %zu steps)", s.repeats);
+    std::printf("\n");
+    previous = s.at;
+  }
+  std::printf("  %9.1f ms  total\n\n",
+              std::chrono::duration<double, std::milli>(previous - start).count());
+}
+
+void printRecognitionAlone(const std::filesystem::path& log, const std::filesystem::path& dir) {
+  TimingHost host(log, dir);
+  korvex::SideFileProblems problems(host);
+  korvex::Form1 form;
+  auto start = Clock::now();
+  korvex::LoadFile(form, {log, false, dir}, [&] { form.clearTables(); }, host, problems);
+  const double load = msSince(start);
+  const std::size_t lines = form.List1.count();
+  start = Clock::now();
+  korvex::KillCheck(form);
+  const double recognition = msSince(start);
+  start = Clock::now();
+  korvex::GetIndividualPlayers(form);
+  const double roster = msSince(start);
+  std::printf("The stages on their own, again, on memory already touched once\n");
+  std::printf("  %9.1f ms  LoadFile (%zu event lines kept)\n", load, lines);
+  std::printf("  %9.1f ms  KillCheck (%zu kill records, %zu left unrecognised)\n", recognition,
+              form.List2.count(), form.List1.count());
+  std::printf("  %9.1f ms  GetIndividualPlayers (%zu players)\n", roster, form.List7.count());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Times the stages of one analysis of LOG.", "korvex-stages"};
+  std::filesystem::path log;
+  std::filesystem::path dir;
+  app.add_option("LOG", log, "the log to analyse")->required()->check(CLI::ExistingFile);
+  app.add_option("--work-dir", dir, "where the side files and the report go")
+      ->required()
+      ->check(CLI::ExistingDirectory);
+  CLI11_PARSE(app, argc, argv);
+
+  printShellRun(log, dir);
+  printRecognitionAlone(log, dir);
+  return 0;
+}
