@@ -63,6 +63,8 @@ class Table {
       if (keep(r)) rows_[out++] = rows_[r];
     }
     rows_.resize(out);
+    // After recognition List1 keeps a small part of its rows: give back the rest.
+    if (rows_.capacity() > 4096 && out < rows_.capacity() / 4) rows_.shrink_to_fit();
     ++version_;
   }
 

@@ -53,6 +53,53 @@ FileError LineFile::close() {
   return error_;
 }
 
+OffsetLineWriter::OffsetLineWriter(const std::filesystem::path& path, std::uint64_t offset) {
+  errno = 0;
+  file_ = std::fopen(path.c_str(), "r+b");
+  if (file_ == nullptr) {
+    fail(errno != 0 ? errno : EIO);
+    return;
+  }
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  errno = 0;
+  if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) fail(errno != 0 ? errno : EIO);
+  buffer_.reserve(kBufferSize);
+}
+
+OffsetLineWriter::~OffsetLineWriter() { close(); }
+
+void OffsetLineWriter::fail(int error) {
+  if (!error_) error_.reason = errnoReason(error);
+}
+
+void OffsetLineWriter::flush() {
+  if (file_ != nullptr && !error_ && !buffer_.empty()) {
+    errno = 0;
+    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
+      fail(errno != 0 ? errno : EIO);
+    }
+  }
+  buffer_.clear();
+}
+
+FileError OffsetLineWriter::close() {
+  if (file_ != nullptr) {
+    flush();
+    errno = 0;
+    if (std::fclose(file_) != 0) fail(errno != 0 ? errno : EIO);
+    file_ = nullptr;
+  }
+  return error_;
+}
+
+FileError createEmptyFile(const std::filesystem::path& path) {
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return {errnoReason(errno != 0 ? errno : EIO)};
+  std::fclose(file);
+  return {};
+}
+
 AtomicFile::AtomicFile(const std::filesystem::path& path) : path_(path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {

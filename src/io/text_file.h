@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -53,6 +54,36 @@ class LineFile {
   std::string buffer_;
   FileError error_;
 };
+
+// Writes lines into an existing file from a given byte offset on, so that
+// several writers can fill disjoint parts of one file side by side. Lines end
+// with CR LF; output is buffered.
+class OffsetLineWriter {
+ public:
+  OffsetLineWriter(const std::filesystem::path& path, std::uint64_t offset);
+  ~OffsetLineWriter();
+  OffsetLineWriter(const OffsetLineWriter&) = delete;
+  OffsetLineWriter& operator=(const OffsetLineWriter&) = delete;
+
+  void writeLine(std::string_view line) {
+    if (buffer_.size() + line.size() + 2 > kBufferSize) flush();
+    buffer_.append(line).append("\r\n", 2);
+  }
+  FileError close();
+
+ private:
+  static constexpr std::size_t kBufferSize = 256 * 1024;
+
+  void flush();
+  void fail(int error);
+
+  std::FILE* file_ = nullptr;
+  std::string buffer_;
+  FileError error_;
+};
+
+// Creates path, or empties it; "" on success, otherwise the reason.
+FileError createEmptyFile(const std::filesystem::path& path);
 
 // A file written in full or not at all: the bytes go to a temporary file
 // beside path, which replaces path only on commit(), so a failed or

@@ -69,4 +69,13 @@ std::size_t stripColorCodesInPlace(char* text, std::size_t length) {
   return static_cast<std::size_t>(out - text);
 }
 
+std::size_t strippedLength(std::string_view text) {
+  std::size_t removed = 0;
+  for (std::size_t i = text.find('^'); i != std::string_view::npos; i = text.find('^', i + 1)) {
+    if (i + 1 < text.size() && text[i + 1] == '^') return StripColorCodes(text).size();
+    removed += (i + 1 < text.size() && isDigit(text[i + 1])) ? 2 : 1;
+  }
+  return text.size() - removed;
+}
+
 }  // namespace korvex

@@ -16,4 +16,7 @@ std::string StripColorCodes(std::string_view text);
 // all of them, take a single pass.
 std::size_t stripColorCodesInPlace(char* text, std::size_t length);
 
+// The length StripColorCodes would give, leaving the text as it is.
+std::size_t strippedLength(std::string_view text);
+
 }  // namespace korvex

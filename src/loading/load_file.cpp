@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,44 +34,11 @@ LoadOutcome readLog(const std::filesystem::path& log, std::string& text, Message
   return LoadOutcome::Unreadable;
 }
 
-// What screening makes of one piece of the log: the kept lines (views into
-// the log, colour codes removed) and the side files' lines, laid out as they
-// are written.
-struct ScreenedPiece {
-  std::vector<std::string_view> kept;
-  std::string logOutput;
-  std::string ignored;
-  std::string chat;
-
-  void line(char* text, std::size_t length) {
-    switch (screenLine({text, length})) {
-      case LineFate::Kept: {
-        const std::string_view stripped{text, stripColorCodesInPlace(text, length)};
-        kept.push_back(stripped);
-        logOutput.append(stripped).append("\r\n");
-        break;
-      }
-      case LineFate::Chat: {
-        const std::string_view stripped{text, stripColorCodesInPlace(text, length)};
-        chat.append(stripped).append("\r\n");
-        ignored.append(stripped).append("\r\n");
-        break;
-      }
-      case LineFate::Ignored:
-        ignored.append(text, length).append("\r\n");
-        break;
-    }
-  }
-};
-
 // Every CR and every LF ends a line, so CR LF ends a line and then an empty
-// one; what follows the last break is no line.
-void screenRange(char* p, char* const end, ScreenedPiece& piece) {
-  // Every output is at most about as long as the input: reserve once.
-  const auto bytes = static_cast<std::size_t>(end - p);
-  piece.kept.reserve(bytes / 16);
-  piece.logOutput.reserve(bytes + bytes / 8);
-  piece.ignored.reserve(bytes + bytes / 8);
+// one; what follows the last break is no line. Calls line(begin, length) for
+// each line of [p, end).
+template <class OnLine>
+void forEachLine(char* p, char* const end, OnLine line) {
   while (p < end) {
     char* lf = static_cast<char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     char* const stop = lf != nullptr ? lf : end;
@@ -77,10 +46,10 @@ void screenRange(char* p, char* const end, ScreenedPiece& piece) {
     for (char* cr; (cr = static_cast<char*>(
                         std::memchr(p, '\r', static_cast<std::size_t>(stop - p)))) != nullptr;
          p = cr + 1) {
-      piece.line(p, static_cast<std::size_t>(cr - p));
+      line(p, static_cast<std::size_t>(cr - p));
     }
     if (lf == nullptr) break;
-    piece.line(p, static_cast<std::size_t>(lf - p));
+    line(p, static_cast<std::size_t>(lf - p));
     p = lf + 1;
   }
 }
@@ -91,12 +60,87 @@ char* nextLineStart(char* at, char* end) {
   return at < end ? at + 1 : end;
 }
 
+// What one piece of the log puts where: kept lines, and bytes of each side
+// file (every line with its CR LF). Summed over the earlier pieces, these
+// are where a piece's output begins.
+struct PieceSizes {
+  std::size_t kept = 0;
+  std::uint64_t logOutput = 0, ignored = 0, chat = 0;
+
+  void add(const PieceSizes& other) {
+    kept += other.kept;
+    logOutput += other.logOutput;
+    ignored += other.ignored;
+    chat += other.chat;
+  }
+};
+
+PieceSizes measure(char* begin, char* end) {
+  PieceSizes sizes;
+  forEachLine(begin, end, [&](char* text, std::size_t length) {
+    const std::string_view line{text, length};
+    switch (screenLine(line)) {
+      case LineFate::Kept:
+        ++sizes.kept;
+        sizes.logOutput += strippedLength(line) + 2;
+        break;
+      case LineFate::Chat: {
+        const std::size_t bytes = strippedLength(line) + 2;
+        sizes.chat += bytes;
+        sizes.ignored += bytes;
+        break;
+      }
+      case LineFate::Ignored:
+        sizes.ignored += length + 2;
+        break;
+    }
+  });
+  return sizes;
+}
+
+struct SideFiles {
+  std::filesystem::path logOutput, ignored, chat;
+};
+
+// The same walk again: strips the kept and chat lines in place, puts the kept
+// ones into their rows of List1 and writes every line at its place in the
+// side files. The piece's own writers reach only its own parts of the files.
+struct PieceOutcome {
+  FileError logOutput, ignored, chat;
+};
+
+PieceOutcome screen(char* begin, char* end, const PieceSizes& at, const SideFiles& files,
+                    std::span<std::string_view> keptRows) {
+  OffsetLineWriter logOutput(files.logOutput, at.logOutput);
+  OffsetLineWriter ignored(files.ignored, at.ignored);
+  OffsetLineWriter chat(files.chat, at.chat);
+  std::size_t kept = 0;
+  forEachLine(begin, end, [&](char* text, std::size_t length) {
+    switch (screenLine({text, length})) {
+      case LineFate::Kept: {
+        const std::string_view stripped{text, stripColorCodesInPlace(text, length)};
+        keptRows[kept++] = stripped;
+        logOutput.writeLine(stripped);
+        break;
+      }
+      case LineFate::Chat: {
+        const std::string_view stripped{text, stripColorCodesInPlace(text, length)};
+        chat.writeLine(stripped);
+        ignored.writeLine(stripped);
+        break;
+      }
+      case LineFate::Ignored:
+        ignored.writeLine({text, length});
+        break;
+    }
+  });
+  return {logOutput.close(), ignored.close(), chat.close()};
+}
+
 constexpr std::size_t kMinimumBytesPerPiece = 4 << 20;
 
-// Screens the whole text. Lines are independent, so pieces of the text are
-// screened side by side; their results are then taken in order, which gives
-// the same table and side files as one pass from the start.
-std::vector<ScreenedPiece> screenText(std::string& text) {
+// Pieces of the text that begin at line starts, one per core for a long log.
+std::vector<char*> pieceStarts(std::string& text) {
   char* const begin = text.data();
   char* const end = begin + text.size();
   const std::size_t pieces = pieceCount(text.size(), kMinimumBytesPerPiece);
@@ -105,9 +149,7 @@ std::vector<ScreenedPiece> screenText(std::string& text) {
     starts.push_back(std::max(starts.back(), nextLineStart(begin + text.size() * i / pieces, end)));
   }
   starts.push_back(end);
-  std::vector<ScreenedPiece> screened(pieces);
-  forEachPiece(pieces, [&](std::size_t i) { screenRange(starts[i], starts[i + 1], screened[i]); });
-  return screened;
+  return starts;
 }
 
 }  // namespace
@@ -126,33 +168,42 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
 
   // The kept lines stay where they were read: List1's rows point into it.
   std::string& stored = form.arena.adopt(std::move(text));
-  const std::size_t earlierRows = form.List1.count();
-  std::vector<ScreenedPiece> pieces = screenText(stored);
-  std::size_t kept = earlierRows;
-  for (const ScreenedPiece& piece : pieces) kept += piece.kept.size();
-  form.List1.reserve(kept);
-  for (const ScreenedPiece& piece : pieces) {
-    for (std::string_view line : piece.kept) form.List1.appendStored(line);
+  const SideFiles files{request.sideDir / kLogOutputFile, request.sideDir / kIgnoredFile,
+                        request.sideDir / kChatFile};
+  for (const auto* file : {&files.ignored, &files.chat, &files.logOutput}) {
+    if (FileError error = createEmptyFile(*file)) sideProblems.report(*file, error.reason);
   }
 
-  // "ignored.txt" and "chat.txt" hold this log's lines, "logoutput.txt" the
-  // whole table: the rows of earlier logs (append mode) first.
-  const std::filesystem::path dir = request.sideDir;
-  const auto writeSideFile = [&](const char* name, auto&& write) {
-    LineFile file(dir / name);
-    write(file);
-    if (FileError error = file.close()) sideProblems.report(file.path(), error.reason);
-  };
-  writeSideFile(kIgnoredFile, [&](LineFile& file) {
-    for (const ScreenedPiece& piece : pieces) file.writeLines(piece.ignored);
+  // Lines are independent: pieces of the text are measured side by side, then
+  // screened side by side, each writing its lines where they belong. The
+  // result is that of one walk from the first line to the last.
+  const std::vector<char*> starts = pieceStarts(stored);
+  const std::size_t pieces = starts.size() - 1;
+  std::vector<PieceSizes> at(pieces + 1);
+  forEachPiece(pieces, [&](std::size_t i) { at[i + 1] = measure(starts[i], starts[i + 1]); });
+  // "logoutput.txt" holds the whole table: the rows of earlier logs first.
+  const std::size_t earlierRows = form.List1.count();
+  at[0].kept = earlierRows;
+  for (std::string_view row : form.List1.rows()) at[0].logOutput += row.size() + 2;
+  for (std::size_t i = 1; i <= pieces; ++i) at[i].add(at[i - 1]);
+  {
+    OffsetLineWriter earlier(files.logOutput, 0);
+    for (std::size_t r = 0; r < earlierRows; ++r) earlier.writeLine(form.List1.row(r));
+    if (FileError error = earlier.close(); error && earlierRows > 0) {
+      sideProblems.report(files.logOutput, error.reason);
+    }
+  }
+  const std::span<std::string_view> kept = form.List1.appendForFill(at[pieces].kept - earlierRows);
+  std::vector<PieceOutcome> outcomes(pieces);
+  forEachPiece(pieces, [&](std::size_t i) {
+    outcomes[i] = screen(starts[i], starts[i + 1], at[i], files,
+                         kept.subspan(at[i].kept - earlierRows, at[i + 1].kept - at[i].kept));
   });
-  writeSideFile(kChatFile, [&](LineFile& file) {
-    for (const ScreenedPiece& piece : pieces) file.writeLines(piece.chat);
-  });
-  writeSideFile(kLogOutputFile, [&](LineFile& file) {
-    for (std::size_t r = 0; r < earlierRows; ++r) file.writeLine(form.List1.row(r));
-    for (const ScreenedPiece& piece : pieces) file.writeLines(piece.logOutput);
-  });
+  for (const PieceOutcome& piece : outcomes) {
+    if (piece.ignored) sideProblems.report(files.ignored, piece.ignored.reason);
+    if (piece.chat) sideProblems.report(files.chat, piece.chat.reason);
+    if (piece.logOutput) sideProblems.report(files.logOutput, piece.logOutput.reason);
+  }
   return outcome;
 }
 
