@@ -26,7 +26,15 @@ std::string& TextArena::adopt(std::string buffer) {
   return *buffers_.back();
 }
 
+char* TextArena::adopt(std::unique_ptr<char[]> buffer) {
+  // Blocks are only ever appended; a full block added here is simply never
+  // handed out by store(), which works on the last block it made itself.
+  adopted_.push_back(std::move(buffer));
+  return adopted_.back().get();
+}
+
 void TextArena::clear() {
+  adopted_.clear();
   blocks_.clear();
   buffers_.clear();
   used_ = 0;

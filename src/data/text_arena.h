@@ -23,6 +23,7 @@ class TextArena {
   // Takes over a whole buffer (a loaded log); views into it stay valid
   // until clear().
   std::string& adopt(std::string buffer);
+  char* adopt(std::unique_ptr<char[]> buffer);
 
   void clear();
 
@@ -33,6 +34,7 @@ class TextArena {
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;
   std::vector<std::unique_ptr<std::string>> buffers_;
+  std::vector<std::unique_ptr<char[]>> adopted_;
 };
 
 }  // namespace korvex

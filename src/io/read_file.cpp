@@ -2,11 +2,57 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
+#include <vector>
 
+#include "io/parallel.h"
 #include "io/text_file.h"
 
 namespace korvex {
+namespace {
+
+constexpr std::size_t kMinimumBytesPerPiece = 8 << 20;
+
+// Reads [offset, offset + length) of the file through a handle of its own;
+// returns how many bytes arrived, and the error, if any.
+std::size_t readRange(const std::filesystem::path& path, char* into, std::size_t offset,
+                      std::size_t length, int& error) {
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    error = errno != 0 ? errno : EIO;
+    return 0;
+  }
+  std::size_t got = 0;
+  errno = 0;
+  if (std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0) {
+    got = std::fread(into, 1, length, file);
+    if (got < length && std::ferror(file)) error = errno != 0 ? errno : EIO;
+  } else {
+    error = errno != 0 ? errno : EIO;
+  }
+  std::fclose(file);
+  return got;
+}
+
+// Reads what `file` still holds after `bytes`, growing the buffer as needed.
+int readRest(std::FILE* file, Bytes& bytes, std::size_t capacity) {
+  for (;;) {
+    if (bytes.size == capacity) {
+      capacity = capacity < 65536 ? 65536 : capacity * 2;
+      auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+      if (bytes.size > 0) std::memcpy(bigger.get(), bytes.data.get(), bytes.size);
+      bytes.data = std::move(bigger);
+    }
+    errno = 0;
+    const std::size_t got = std::fread(bytes.data.get() + bytes.size, 1, capacity - bytes.size, file);
+    bytes.size += got;
+    if (got == 0) return std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
+  }
+}
+
+}  // namespace
 
 ReadResult readWholeFile(const std::filesystem::path& path) {
   ReadResult result;
@@ -30,32 +76,42 @@ ReadResult readWholeFile(const std::filesystem::path& path) {
     result.reason = errnoReason(errno != 0 ? errno : EIO);
     return result;
   }
-  // The size is only a hint: read on until the end, whatever the file does.
-  std::size_t size = 0;
+  // The size is only a hint: whatever the file does meanwhile, the read goes
+  // on to its end.
+  std::size_t hint = 0;
   if (std::filesystem::is_regular_file(status)) {
-    const auto hint = std::filesystem::file_size(path, ec);
-    if (!ec) size = static_cast<std::size_t>(hint);
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec) hint = static_cast<std::size_t>(size);
   }
-  std::string& text = result.text;
-  text.resize(size + 1);
-  std::size_t filled = 0;
+  Bytes& bytes = result.bytes;
+  std::size_t capacity = hint;
+  bytes.data = std::make_unique_for_overwrite<char[]>(capacity);
   int error = 0;
-  for (;;) {
-    if (filled == text.size()) text.resize(text.size() < 65536 ? 65536 : text.size() * 2);
-    errno = 0;
-    const std::size_t got = std::fread(text.data() + filled, 1, text.size() - filled, file);
-    filled += got;
-    if (got == 0) {
-      if (std::ferror(file)) error = errno != 0 ? errno : EIO;
-      break;
+  const std::size_t pieces = pieceCount(hint, kMinimumBytesPerPiece);
+  if (pieces > 1) {
+    std::vector<int> errors(pieces, 0);
+    std::vector<std::size_t> got(pieces, 0);
+    const auto first = [&](std::size_t i) { return hint * i / pieces; };
+    forEachPiece(pieces, [&](std::size_t i) {
+      got[i] = readRange(path, bytes.data.get() + first(i), first(i), first(i + 1) - first(i), errors[i]);
+    });
+    bool whole = true;
+    for (std::size_t i = 0; i < pieces; ++i) {
+      whole = whole && errors[i] == 0 && got[i] == first(i + 1) - first(i);
+      if (error == 0) error = errors[i];
     }
+    if (whole) {
+      bytes.size = hint;
+      std::fseek(file, static_cast<long>(hint), SEEK_SET);
+    }
+    // A file that shrank meanwhile is read again from its start.
   }
+  if (error == 0) error = readRest(file, bytes, capacity);
   std::fclose(file);
-  text.resize(filled);
   if (error != 0) {
     result.status = ReadResult::Status::Unreadable;
     result.reason = errnoReason(error);
-    result.text.clear();
+    result.bytes = {};
   }
   return result;
 }

@@ -17,11 +17,11 @@
 namespace korvex {
 namespace {
 
-LoadOutcome readLog(const std::filesystem::path& log, std::string& text, MessageSink& messages) {
+LoadOutcome readLog(const std::filesystem::path& log, Bytes& text, MessageSink& messages) {
   ReadResult read = readWholeFile(log);
   switch (read.status) {
     case ReadResult::Status::Ok:
-      text = std::move(read.text);
+      text = std::move(read.bytes);
       return LoadOutcome::Loaded;
     case ReadResult::Status::Missing:
       messages.showMessage({"File Not Found", MessageIcon::Stop, log, read.reason});
@@ -140,13 +140,12 @@ PieceOutcome screen(char* begin, char* end, const PieceSizes& at, const SideFile
 constexpr std::size_t kMinimumBytesPerPiece = 4 << 20;
 
 // Pieces of the text that begin at line starts, one per core for a long log.
-std::vector<char*> pieceStarts(std::string& text) {
-  char* const begin = text.data();
-  char* const end = begin + text.size();
-  const std::size_t pieces = pieceCount(text.size(), kMinimumBytesPerPiece);
+std::vector<char*> pieceStarts(char* const begin, std::size_t size) {
+  char* const end = begin + size;
+  const std::size_t pieces = pieceCount(size, kMinimumBytesPerPiece);
   std::vector<char*> starts{begin};
   for (std::size_t i = 1; i < pieces; ++i) {
-    starts.push_back(std::max(starts.back(), nextLineStart(begin + text.size() * i / pieces, end)));
+    starts.push_back(std::max(starts.back(), nextLineStart(begin + size * i / pieces, end)));
   }
   starts.push_back(end);
   return starts;
@@ -163,11 +162,12 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
     return LoadOutcome::NoFileChosen;
   }
 
-  std::string text;
+  Bytes text;
   const LoadOutcome outcome = readLog(request.log, text, messages);
 
   // The kept lines stay where they were read: List1's rows point into it.
-  std::string& stored = form.arena.adopt(std::move(text));
+  const std::size_t size = text.size;
+  char* const stored = form.arena.adopt(std::move(text.data));
   const SideFiles files{request.sideDir / kLogOutputFile, request.sideDir / kIgnoredFile,
                         request.sideDir / kChatFile};
   for (const auto* file : {&files.ignored, &files.chat, &files.logOutput}) {
@@ -177,7 +177,7 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
   // Lines are independent: pieces of the text are measured side by side, then
   // screened side by side, each writing its lines where they belong. The
   // result is that of one walk from the first line to the last.
-  const std::vector<char*> starts = pieceStarts(stored);
+  const std::vector<char*> starts = pieceStarts(stored, size);
   const std::size_t pieces = starts.size() - 1;
   std::vector<PieceSizes> at(pieces + 1);
   forEachPiece(pieces, [&](std::size_t i) { at[i + 1] = measure(starts[i], starts[i + 1]); });
