@@ -108,7 +108,9 @@ TEST_F(BadInputTest, UnreadableLogsEndTheRunAndKeepTheEarlierReport) {
     EXPECT_EQ(run.status, 1) << c.log;
     EXPECT_NE(run.err.find(c.log.string()), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-    if (!c.report.empty()) EXPECT_EQ(readBytes(c.report), "earlier");
+    if (!c.report.empty()) {
+      EXPECT_EQ(readBytes(c.report), "earlier");
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "mem.html"));
 }
