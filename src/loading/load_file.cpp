@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include <algorithm>
+#include <array>
+#include <thread>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -170,9 +172,14 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
   char* const stored = form.arena.adopt(std::move(text.data));
   const SideFiles files{request.sideDir / kLogOutputFile, request.sideDir / kIgnoredFile,
                         request.sideDir / kChatFile};
-  for (const auto* file : {&files.ignored, &files.chat, &files.logOutput}) {
-    if (FileError error = createEmptyFile(*file)) sideProblems.report(*file, error.reason);
-  }
+  // Emptying last run's side files frees their pages, which takes a while:
+  // it runs beside the measuring, which does not touch them.
+  const std::array<const std::filesystem::path*, 3> toCreate{&files.ignored, &files.chat,
+                                                            &files.logOutput};
+  std::array<FileError, 3> created;
+  std::thread creating([&] {
+    for (std::size_t f = 0; f < toCreate.size(); ++f) created[f] = createEmptyFile(*toCreate[f]);
+  });
 
   // Lines are independent: pieces of the text are measured side by side, then
   // screened side by side, each writing its lines where they belong. The
@@ -181,6 +188,10 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
   const std::size_t pieces = starts.size() - 1;
   std::vector<PieceSizes> at(pieces + 1);
   forEachPiece(pieces, [&](std::size_t i) { at[i + 1] = measure(starts[i], starts[i + 1]); });
+  creating.join();
+  for (std::size_t f = 0; f < toCreate.size(); ++f) {
+    if (created[f]) sideProblems.report(*toCreate[f], created[f].reason);
+  }
   // "logoutput.txt" holds the whole table: the rows of earlier logs first.
   const std::size_t earlierRows = form.List1.count();
   at[0].kept = earlierRows;
