@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -10,6 +12,28 @@
 #include "data/text_arena.h"
 
 namespace korvex {
+
+// Leaves rows made by resize() unwritten: the rows appended for filling are
+// first touched by the threads that fill them, not all by the one that makes
+// room for them. (A view is an implicit-lifetime type, so the fillers' writes
+// start the rows' lives.)
+template <class T>
+struct UnwrittenRowsAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnwrittenRowsAllocator<U>;
+  };
+  UnwrittenRowsAllocator() = default;
+  template <class U>
+  UnwrittenRowsAllocator(const UnwrittenRowsAllocator<U>&) noexcept {}
+
+  template <class U>
+  void construct(U*) noexcept {}
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
 
 // One working table: an ordered list of text rows, numbered from 0.
 // Rows are views whose text lives in the owning Form1's arena (or in static
@@ -68,10 +92,11 @@ class Table {
     ++version_;
   }
 
-  const std::vector<std::string_view>& rows() const { return rows_; }
+  std::span<const std::string_view> rows() const { return rows_; }
 
   // Appends count empty rows and returns them to be filled in place; lets
   // several threads fill disjoint parts of the new rows at once.
+  // Every one of them must be set before the table is read.
   std::span<std::string_view> appendForFill(std::size_t count) {
     const std::size_t first = rows_.size();
     rows_.resize(first + count);
@@ -91,7 +116,7 @@ class Table {
 
  private:
   TextArena* arena_;
-  std::vector<std::string_view> rows_;
+  std::vector<std::string_view, UnwrittenRowsAllocator<std::string_view>> rows_;
   std::uint64_t version_ = 0;
 };
 

@@ -101,7 +101,7 @@ constexpr std::size_t kMinimumRowsPerPiece = 32 * 1024;
 void KillCheck(Form1& form) {
   const RuleIndex& index = ruleIndex();
   const PhraseMatcher matcher(index.phrases);
-  const std::vector<std::string_view>& rows = form.List1.rows();
+  const std::span<const std::string_view> rows = form.List1.rows();
   const std::size_t n = rows.size();
 
   // Lines are independent, so pieces of the table are recognised side by
