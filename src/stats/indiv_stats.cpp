@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "io/parallel.h"
 #include "teams/flag_credits.h"
 
 namespace korvex {
@@ -36,26 +37,23 @@ struct Buckets {
   std::vector<std::uint32_t> records;
 };
 
-// The suicide records of each victim.
-Buckets suicidesByVictim(const KillIndex& index) {
+// The given suicide records, grouped by victim in record order.
+Buckets byVictim(const KillIndex& index, const std::vector<std::uint32_t>& records) {
   Buckets buckets;
   buckets.begin.assign(index.names.size() + 1, 0);
-  for (std::size_t k = 0; k < index.records(); ++k) {
-    if (index.method[k] == KillIndex::kSuicideMethod) ++buckets.begin[index.victim[k] + 1];
-  }
+  for (const std::uint32_t k : records) ++buckets.begin[index.victim[k] + 1];
   for (std::size_t i = 1; i < buckets.begin.size(); ++i) buckets.begin[i] += buckets.begin[i - 1];
-  buckets.records.resize(buckets.begin.back());
+  buckets.records.resize(records.size());
   std::vector<std::size_t> fill(buckets.begin.begin(), buckets.begin.end() - 1);
-  for (std::size_t k = 0; k < index.records(); ++k) {
-    if (index.method[k] == KillIndex::kSuicideMethod) {
-      buckets.records[fill[index.victim[k]]++] = static_cast<std::uint32_t>(k);
-    }
-  }
+  for (const std::uint32_t k : records) buckets.records[fill[index.victim[k]]++] = k;
   return buckets;
 }
 
 class StatsPass {
  public:
+  // One walk over the kill table gathers what both passes need: kills and
+  // deaths per name, the suicide records, and the weapon tallies, which go
+  // straight into the first slot of their killer (the slots must be there).
   StatsPass(Form1& form, const KillIndex& index)
       : form_(form),
         index_(index),
@@ -63,18 +61,35 @@ class StatsPass {
         killerCount_(index.names.size(), 0),
         victimCount_(index.names.size(), 0),
         taken_(index.records(), false) {
+    PlayerSlots& slots = form_.slots;
+    std::vector<std::uint32_t> firstSlot(index_.names.size(), NameIds::kNone);
+    for (std::size_t s = 0; s < players_.size(); ++s) {
+      for (auto& tally : slots.intWeaponKills) tally[s] = 0;
+      const std::uint32_t id = players_[s].id;
+      if (id != NameIds::kNone && firstSlot[id] == NameIds::kNone) {
+        firstSlot[id] = static_cast<std::uint32_t>(s);
+      }
+    }
     for (std::size_t k = 0; k < index.records(); ++k) {
       ++killerCount_[index.killer[k]];
       ++victimCount_[index.victim[k]];
+      const std::uint8_t method = index.method[k];
+      if (method == KillIndex::kSuicideMethod) {
+        suicides_.push_back(static_cast<std::uint32_t>(k));
+        continue;
+      }
+      // Each tally takes only its own records: no other count reads them.
+      const std::uint32_t slot = firstSlot[index.killer[k]];
+      if (method < kWeaponCount && slot != NameIds::kNone) {
+        ++slots.intWeaponKills[method][slot];
+        taken_[k] = true;
+      }
     }
   }
 
-  std::size_t blue() const { return form_.List8.count(); }
-  std::size_t total() const { return players_.size(); }
-
   // Frags, deaths, then the suicides, which leave the kill table.
   void countFragsAndDeaths() {
-    const Buckets suicides = suicidesByVictim(index_);
+    const Buckets suicides = byVictim(index_, suicides_);
     std::vector<bool> suicidesTaken(index_.names.size(), false);
     PlayerSlots& slots = form_.slots;
     for (std::size_t s = 0; s < players_.size(); ++s) {
@@ -98,8 +113,7 @@ class StatsPass {
     }
   }
 
-  // Flag counts, sentry kills and weapon tallies; the weapon kills counted
-  // leave the kill table.
+  // Flag counts and sentry kills.
   void countEventsAndWeapons(Progress& progress) {
     PlayerSlots& slots = form_.slots;
     std::vector<std::string_view> names;
@@ -113,25 +127,6 @@ class StatsPass {
       const std::uint32_t id = sentryNames.intern(row);
       if (id == sentryCount.size()) sentryCount.push_back(0);
       ++sentryCount[id];
-    }
-
-    // Weapon kills by killer: every one whose killer is a team player is
-    // taken by that player's first slot; later slots of the name get none.
-    std::vector<std::uint32_t> firstSlot(index_.names.size(), NameIds::kNone);
-    for (std::size_t s = 0; s < players_.size(); ++s) {
-      for (auto& tally : slots.intWeaponKills) tally[s] = 0;
-      const std::uint32_t id = players_[s].id;
-      if (id != NameIds::kNone && firstSlot[id] == NameIds::kNone) {
-        firstSlot[id] = static_cast<std::uint32_t>(s);
-      }
-    }
-    for (std::size_t k = 0; k < index_.records(); ++k) {
-      const std::uint8_t method = index_.method[k];
-      const std::uint32_t slot = firstSlot[index_.killer[k]];
-      if (method < kWeaponCount && slot != NameIds::kNone) {
-        ++slots.intWeaponKills[method][slot];
-        taken_[k] = true;
-      }
     }
 
     for (std::size_t s = 0; s < players_.size(); ++s) {
@@ -155,9 +150,10 @@ class StatsPass {
 
   // Leaves in the kill table only the records no count took.
   void removeTakenRecords() {
-    for (Table* column : {&form_.List2, &form_.List3, &form_.List4}) {
-      column->keepIf([&](std::size_t k) { return !taken_[k]; });
-    }
+    const std::array<Table*, 3> columns{&form_.List2, &form_.List3, &form_.List4};
+    forEachPiece(columns.size(), [&](std::size_t c) {
+      columns[c]->keepIf([&](std::size_t k) { return !taken_[k]; });
+    });
   }
 
  private:
@@ -166,7 +162,8 @@ class StatsPass {
   std::vector<TeamPlayer> players_;
   std::vector<Count> killerCount_;
   std::vector<Count> victimCount_;
-  std::vector<bool> taken_;
+  std::vector<std::uint32_t> suicides_;
+  std::vector<char> taken_;  // by record; not vector<bool>: columns read it side by side
 };
 
 std::array<std::string, StatisticsLists::kColumnCount> playerRow(const PlayerSlots& slots,
@@ -226,11 +223,8 @@ Count share(Count maximum, double fraction) {
 
 void GetIndivStats(Form1& form, StatisticsLists& lists, Progress& progress,
                    const ReportWriter& outputToHtml) {
-  const KillIndex& index = form.killIndex();
-  StatsPass pass(form, index);
-  const std::size_t b = pass.blue();
-  const std::size_t n = pass.total();
-
+  const std::size_t b = form.List8.count();
+  const std::size_t n = b + form.List9.count();
   PlayerSlots& slots = form.slots;
   slots.ensure(n);
   for (std::size_t s = 0; s < slots.size(); ++s) {
@@ -242,6 +236,8 @@ void GetIndivStats(Form1& form, StatisticsLists& lists, Progress& progress,
     }
   }
 
+  const KillIndex& index = form.killIndex();
+  StatsPass pass(form, index);
   const Count maximum = static_cast<Count>(n) * 100 + 50;
   progress.setMaximum(maximum);
   pass.countFragsAndDeaths();
