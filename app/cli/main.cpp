@@ -1,5 +1,6 @@
 // korvex: analyses capture-the-flag console logs into an HTML report.
 #include <csignal>
+#include <cstdlib>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -99,5 +100,9 @@ int main(int argc, char** argv) {
   if (outcome == korvex::RunOutcome::ReportOpened && !quiet) {
     std::cout << shell.lastReport().string() << "\n";
   }
-  return exitStatus(outcome);
+  // Every file is written and closed by now; handing the working data back
+  // piece by piece would only delay the exit of a long run.
+  std::cout.flush();
+  std::cerr.flush();
+  std::_Exit(exitStatus(outcome));
 }
