@@ -1,5 +1,6 @@
 #include "io/read_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +13,7 @@
 namespace korvex {
 namespace {
 
-constexpr std::size_t kMinimumBytesPerPiece = 8 << 20;
+constexpr std::size_t kMinimumBytesPerPiece = 4 << 20;
 
 // Reads [offset, offset + length) of the file through a handle of its own;
 // returns how many bytes arrived, and the error, if any.
@@ -36,19 +37,28 @@ std::size_t readRange(const std::filesystem::path& path, char* into, std::size_t
   return got;
 }
 
-// Reads what `file` still holds after `bytes`, growing the buffer as needed.
+// Reads what `file` still holds after `bytes`, growing the buffer only when
+// more arrives than the room left: a file that kept its size is not copied.
 int readRest(std::FILE* file, Bytes& bytes, std::size_t capacity) {
   for (;;) {
-    if (bytes.size == capacity) {
-      capacity = capacity < 65536 ? 65536 : capacity * 2;
-      auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
-      if (bytes.size > 0) std::memcpy(bigger.get(), bytes.data.get(), bytes.size);
-      bytes.data = std::move(bigger);
+    char probe[4096];
+    char* into = bytes.data.get() + bytes.size;
+    std::size_t room = capacity - bytes.size;
+    if (room == 0) {
+      into = probe;
+      room = sizeof probe;
     }
     errno = 0;
-    const std::size_t got = std::fread(bytes.data.get() + bytes.size, 1, capacity - bytes.size, file);
-    bytes.size += got;
+    const std::size_t got = std::fread(into, 1, room, file);
     if (got == 0) return std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
+    if (into == probe) {
+      capacity = std::max<std::size_t>(65536, capacity * 2);
+      auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+      if (bytes.size > 0) std::memcpy(bigger.get(), bytes.data.get(), bytes.size);
+      std::memcpy(bigger.get() + bytes.size, probe, got);
+      bytes.data = std::move(bigger);
+    }
+    bytes.size += got;
   }
 }
 

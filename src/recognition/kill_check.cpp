@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "io/parallel.h"
-#include "recognition/phrase_matcher.h"
+#include "data/phrase_matcher.h"
 #include "recognition/rule_apply.h"
 #include "recognition/rules.h"
 
@@ -100,7 +100,8 @@ constexpr std::size_t kMinimumRowsPerPiece = 32 * 1024;
 
 void KillCheck(Form1& form) {
   const RuleIndex& index = ruleIndex();
-  const PhraseMatcher matcher(index.phrases);
+  // The rules never change: the automaton is built once.
+  static const PhraseMatcher matcher(index.phrases);
   const std::span<const std::string_view> rows = form.List1.rows();
   const std::size_t n = rows.size();
 

@@ -9,7 +9,7 @@
 
 #include "data/form1.h"
 #include "recognition/kill_check.h"
-#include "recognition/phrase_matcher.h"
+#include "data/phrase_matcher.h"
 #include "recognition/rule_routines.h"
 #include "recognition/rules.h"
 #include "test_support_loading.h"

@@ -1,4 +1,4 @@
-#include "recognition/phrase_matcher.h"
+#include "data/phrase_matcher.h"
 
 #include <deque>
 
