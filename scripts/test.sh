@@ -1,7 +1,25 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test.
+# Builds everything and runs every test. On CI (CI=true) or with --full it
+# then runs the test suite again under the sanitizers (scripts/sanitize.sh)
+# and fuzzes the analysis for a minute (scripts/fuzz.sh 60).
+# Usage: scripts/test.sh [--full]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+full=false
+[[ ${CI:-} == true || ${1:-} == --full ]] && full=true
+
+stage() {
+  local name=$1 start=$SECONDS
+  shift
+  echo "== $name"
+  "$@"
+  echo "== $name passed in $((SECONDS - start))s"
+}
+
 scripts/deps.sh
 scripts/build.sh
-ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)"
+if $full; then
+  stage "sanitizer build and tests (build-asan)" scripts/sanitize.sh
+  stage "fuzzing (build-fuzz)" scripts/fuzz.sh 60
+fi

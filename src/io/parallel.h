@@ -7,9 +7,16 @@
 
 namespace korvex {
 
+// The fuzz build divides the minimum piece sizes, so that its small inputs
+// reach the code that works in pieces too.
+#ifndef KORVEX_PIECE_MINIMUM_DIVISOR
+#define KORVEX_PIECE_MINIMUM_DIVISOR 1
+#endif
+
 // How many pieces to cut work of `items` units into: one per core, but no
 // piece smaller than `minimum` units, so small inputs stay on one thread.
 inline std::size_t pieceCount(std::size_t items, std::size_t minimum) {
+  minimum = std::max<std::size_t>(1, minimum / KORVEX_PIECE_MINIMUM_DIVISOR);
   const std::size_t cores = std::max<unsigned>(1, std::thread::hardware_concurrency());
   return std::max<std::size_t>(1, std::min(cores, items / std::max<std::size_t>(1, minimum)));
 }
