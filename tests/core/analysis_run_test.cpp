@@ -91,6 +91,29 @@ TEST_F(AnalysisRunTest, SecondOpenCoversTheSecondLogAlone) {
   EXPECT_EQ(shell.lists().count(), 2u + 3u);
 }
 
+TEST_F(AnalysisRunTest, SameLogTwiceGivesTheSameResultTwice) {
+  host.dialogAnswers = {dir / "chain.log", dir / "chain.log"};
+  shell.mnuOpen_Click();
+  const std::string first = report("chain.html");
+  const std::string firstUnknown = side("unknown.txt");
+  shell.mnuOpen_Click();
+  EXPECT_EQ(report("chain.html"), first);
+  EXPECT_EQ(side("unknown.txt"), firstUnknown);
+  EXPECT_EQ(shell.form().List1.count(), 1u);  // not the first run's rows as well
+}
+
+TEST_F(AnalysisRunTest, TogglingAppendMidSequenceDiscardsWhatWasLoaded) {
+  shell.mnuAppend_Click();
+  host.dialogAnswers = {dir / "chain.log", dir / "second.log"};
+  shell.mnuOpen_Click();
+  shell.mnuAppend_Click();  // off: the chain log's lines are gone
+  EXPECT_EQ(shell.mnuOpen_Click(), RunOutcome::ReportOpened);
+  const std::string html = report("second.html");
+  EXPECT_TRUE(mentions(html, "Golf"));
+  EXPECT_FALSE(mentions(html, "Alfa"));
+  EXPECT_EQ(side("logoutput.txt"), "Golf got the BLUE flag!\r\nHotel was sniped by Golf\r\n");
+}
+
 TEST_F(AnalysisRunTest, AppendToggleClearsEverythingEitherWay) {
   host.dialogAnswers = {dir / "chain.log"};
   shell.mnuOpen_Click();
