@@ -10,6 +10,16 @@ void Form1::clearTables() {
   // Every row is gone, so no view into the arena remains.
   arena.clear();
   killIndex_.reset();
+  flagEventIndex_.reset();
+}
+
+const FlagEventIndex& Form1::flagEventIndex() {
+  const std::array<std::uint64_t, 2> versions{List5.version(), List6.version()};
+  if (!flagEventIndex_ || versions != flagEventIndexVersions_) {
+    flagEventIndex_ = std::make_unique<FlagEventIndex>(FlagEventIndex::build(List5, List6));
+    flagEventIndexVersions_ = versions;
+  }
+  return *flagEventIndex_;
 }
 
 const KillIndex& Form1::killIndex() {

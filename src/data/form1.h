@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "data/flag_event_index.h"
 #include "data/kill_index.h"
 #include "data/player_slots.h"
 #include "data/table.h"
@@ -38,10 +39,14 @@ class Form1 {
   // The index of the kill table (List2, List3, List4), built on first use
   // and again whenever the table has changed since.
   const KillIndex& killIndex();
+  // The flag-event table grouped by player text, likewise.
+  const FlagEventIndex& flagEventIndex();
 
  private:
   std::unique_ptr<KillIndex> killIndex_;
   std::array<std::uint64_t, 3> killIndexVersions_{};
+  std::unique_ptr<FlagEventIndex> flagEventIndex_;
+  std::array<std::uint64_t, 2> flagEventIndexVersions_{};
 };
 
 }  // namespace korvex

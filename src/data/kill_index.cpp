@@ -1,6 +1,5 @@
 #include "data/kill_index.h"
 
-#include <array>
 
 #include "data/weapon_methods.h"
 #include "io/parallel.h"
@@ -14,25 +13,20 @@ std::uint8_t methodCode(std::string_view method) {
   return KillIndex::kOtherMethod;
 }
 
-// Method texts are nearly always the rule table's own strings: remember the
-// code of each address seen, and look a text up among the tallies only once.
+// Method texts are nearly always the rule table's own strings: each text is
+// looked up among the tallies once.
 class MethodCodes {
  public:
   std::uint8_t of(std::string_view method) {
-    Entry& entry = cache_[(reinterpret_cast<std::uintptr_t>(method.data()) >> 3) % cache_.size()];
-    if (entry.data != method.data() || entry.size != method.size()) {
-      entry = {method.data(), method.size(), methodCode(method)};
-    }
-    return entry.code;
+    const std::uint32_t id = cache_.intern(ids_, method);
+    if (id == codes_.size()) codes_.push_back(methodCode(method));
+    return codes_[id];
   }
 
  private:
-  struct Entry {
-    const char* data = nullptr;
-    std::size_t size = SIZE_MAX;  // matches no text, not even an empty one
-    std::uint8_t code = 0;
-  };
-  std::array<Entry, 256> cache_{};
+  NameIds ids_;
+  TextAddressCache cache_;
+  std::vector<std::uint8_t> codes_;
 };
 
 // The names of one piece of the kill table, numbered locally.

@@ -30,4 +30,27 @@ class NameIds {
   std::vector<std::uint32_t> hashes_; // low bits of each name's hash, by id
 };
 
+// In front of NameIds for texts that are nearly always a few fixed strings of
+// the program (methods, labels): remembers the number of each address seen,
+// so those texts are hashed once, not once per row.
+class TextAddressCache {
+ public:
+  std::uint32_t intern(NameIds& ids, std::string_view text) {
+    Entry& entry = entries_[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3) % kEntries];
+    if (entry.data != text.data() || entry.size != text.size()) {
+      entry = {text.data(), text.size(), ids.intern(text)};
+    }
+    return entry.id;
+  }
+
+ private:
+  static constexpr std::size_t kEntries = 256;
+  struct Entry {
+    const char* data = nullptr;
+    std::size_t size = SIZE_MAX;  // matches no text, not even an empty one
+    std::uint32_t id = 0;
+  };
+  Entry entries_[kEntries];
+};
+
 }  // namespace korvex

@@ -1,6 +1,8 @@
 #include "report/html_report.h"
 
 #include <array>
+#include <charconv>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -87,6 +89,30 @@ const std::vector<ClassSection>& classSections() {
   return sections;
 }
 
+// A count in plain decimal, without a string of its own.
+class Decimal {
+ public:
+  explicit Decimal(Count value)
+      : size_(static_cast<std::size_t>(std::to_chars(text_, text_ + sizeof text_, value).ptr - text_)) {}
+  std::string_view view() const { return {text_, size_}; }
+
+ private:
+  char text_[24];
+  std::size_t size_;
+};
+
+void appendEscaped(std::string& out, std::string_view name) {
+  for (char c : name) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+}
+
 class ReportText {
  public:
   ReportText(const PlayerSlots& slots, const StatisticsLists& lists, std::size_t blue,
@@ -104,20 +130,25 @@ class ReportText {
  private:
   static constexpr std::size_t kChunk = 1 << 20;
 
-  void line(std::string_view text) {
-    out_ += text;
+  void line(std::string_view text) { line({text}); }
+  void line(std::initializer_list<std::string_view> parts) {
+    for (std::string_view part : parts) out_ += part;
+    endLine();
+  }
+  void endLine() {
     out_ += "\r\n";
     if (out_.size() >= kChunk) {
       write_(out_);
       out_.clear();
     }
   }
-  void countCell(Count value) { line("<td>" + std::to_string(value) + "</TD>"); }
+  void countCell(Count value) { line({"<td>", Decimal(value).view(), "</TD>"}); }
 
   void rowStart(std::size_t s) {
     line("<TR><td>");
     line(s < blue_ ? "<font color=#0000FF>" : "<font color=#FF0000>");
-    line(escapeName(slots_.strName[s]) + "</font></TD>");
+    appendEscaped(out_, slots_.strName[s]);
+    line("</font></TD>");
   }
 
   // After the row of slot s: the Blue totals line after the last Blue row,
@@ -182,14 +213,14 @@ class ReportText {
         countCell(count);
         rowTotal += count;
       }
-      line("<td><b>" + std::to_string(rowTotal) + "</TD>");
+      line({"<td><b>", Decimal(rowTotal).view(), "</TD>"});
       line("</tr>");
       teamTotal += rowTotal;
       totalsAfter(s, [&](std::size_t row) {
-        const std::string total = std::to_string(teamTotal);
+        const Decimal total(teamTotal);
         totalsLine({lists_.lstFlagGrabs.row(row), lists_.lstFCDefends.row(row),
                     lists_.lstFlagCaptures.row(row), lists_.lstFlagDefends.row(row),
-                    lists_.lstBaseDefends.row(row), lists_.lstFCKills.row(row), total});
+                    lists_.lstBaseDefends.row(row), lists_.lstFCKills.row(row), total.view()});
         teamTotal = 0;
       });
     }
@@ -230,15 +261,7 @@ class ReportText {
 std::string escapeName(std::string_view name) {
   std::string out;
   out.reserve(name.size());
-  for (char c : name) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
+  appendEscaped(out, name);
   return out;
 }
 

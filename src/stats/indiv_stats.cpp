@@ -119,7 +119,7 @@ class StatsPass {
     std::vector<std::string_view> names;
     names.reserve(players_.size());
     for (const TeamPlayer& player : players_) names.push_back(player.name);
-    const FlagCredits credits(form_.List5, form_.List6, names);
+    const FlagCredits credits(form_.flagEventIndex(), names);
 
     NameIds sentryNames;
     std::vector<Count> sentryCount;

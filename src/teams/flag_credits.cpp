@@ -208,29 +208,32 @@ Count GetFlagInfo(Form1& form, std::string_view clnMember, std::string_view strM
 }
 
 FlagCredits::FlagCredits(const Table& players, const Table& labels,
-                         const std::vector<std::string_view>& names) {
-  // Group the events by their exact player text.
-  NameIds labelIds;
+                         const std::vector<std::string_view>& names)
+    : FlagCredits(FlagEventIndex::build(players, labels), names) {}
+
+FlagCredits::FlagCredits(const FlagEventIndex& events, const std::vector<std::string_view>& names) {
+  // Per group of events with the same player text, per kind: how many, and
+  // the last one whose label names a team.
   std::vector<LabelInfo> labelInfo;
-  NameIds groupIds;
-  std::vector<Group> groups;
-  const std::size_t events = players.count();
-  for (std::size_t r = 0; r < events; ++r) {
-    const std::uint32_t l = labelIds.intern(labels.row(r));
-    if (l == labelInfo.size()) labelInfo.push_back(describeLabel(labels.row(r)));
-    const std::uint32_t g = groupIds.intern(players.row(r));
-    if (g == groups.size()) groups.emplace_back();
-    const LabelInfo& info = labelInfo[l];
-    Group& group = groups[g];
-    for (std::size_t k = 0; k < kFlagKindCount; ++k) {
-      if (!info.isKind[k]) continue;
-      ++group.count[k];
-      if (info.team != Team::None) {
-        group.lastTeamEvent[k] = static_cast<std::int64_t>(r);
-        group.lastTeam[k] = info.team;
+  for (std::uint32_t l = 0; l < events.labels.size(); ++l) {
+    labelInfo.push_back(describeLabel(events.labels.name(l)));
+  }
+  std::vector<Group> groups(events.tallies.size());
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    for (const FlagEventIndex::Tally& tally : events.tallies[g]) {
+      const LabelInfo& info = labelInfo[tally.label];
+      for (std::size_t k = 0; k < kFlagKindCount; ++k) {
+        if (!info.isKind[k]) continue;
+        groups[g].count[k] += tally.count;
+        const auto last = static_cast<std::int64_t>(tally.last);
+        if (info.team != Team::None && last > groups[g].lastTeamEvent[k]) {
+          groups[g].lastTeamEvent[k] = last;
+          groups[g].lastTeam[k] = info.team;
+        }
       }
     }
   }
+  const NameIds& groupIds = events.players;
 
   // Credit every distinct name with every group whose text contains it.
   NameIds nameIds;

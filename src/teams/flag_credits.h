@@ -35,6 +35,7 @@ class FlagCredits {
   };
 
   FlagCredits(const Table& players, const Table& labels, const std::vector<std::string_view>& names);
+  FlagCredits(const FlagEventIndex& events, const std::vector<std::string_view>& names);
 
   // The credit of names[i].
   const Credit& credit(std::size_t i) const { return credits_[i]; }

@@ -28,7 +28,7 @@ void SplitByColor(Form1& form) {
   for (std::string& team : slots.strTeam) team.clear();
 
   std::vector<std::string_view> names(form.List7.rows().begin(), form.List7.rows().end());
-  const FlagCredits credits(form.List5, form.List6, names);
+  const FlagCredits credits(form.flagEventIndex(), names);
   for (std::size_t i = 0; i < players; ++i) {
     slots.strName[i] = names[i];
     slots.strTeam[i] = FlagCredits::teamAfter(credits.credit(i), kSplitOrder, slots.strTeam[i]);
