@@ -179,6 +179,19 @@ TEST(FlagCredits, MatchesGetFlagInfoOnRandomLongNames) {
   }
 }
 
+// Enough events for the table to be grouped in pieces side by side.
+TEST(FlagCredits, MatchesGetFlagInfoOnALargeTable) {
+  RandomRecords random(99);
+  Form1 form;
+  std::vector<FlagEvent> flags(200'000);
+  for (FlagEvent& flag : flags) flag = {random.tinyText(4), random.flagLabel()};
+  addFlags(form, flags);
+  std::vector<std::string> names(8);
+  for (std::string& name : names) name = random.tinyText(3);
+  names.push_back("");
+  expectCreditsOfGetFlagInfo(form, names, random);
+}
+
 TEST(FlagInfo, ChangesNoTableAndNoOtherSlot) {
   Form1 form;
   addFlags(form, {{"Ann", "Flag Grab (Red)"}});
