@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <thread>
-#include <vector>
 
 namespace korvex {
 
@@ -21,21 +21,20 @@ inline std::size_t pieceCount(std::size_t items, std::size_t minimum) {
   return std::max<std::size_t>(1, std::min(cores, items / std::max<std::size_t>(1, minimum)));
 }
 
-// Runs work(i) for every i below pieces, on threads of their own, and returns
+// Runs work(i) for every i below pieces, spread over the cores, and returns
 // when all have finished. The pieces must not touch shared state, except
 // disjoint parts of it; callers merge the pieces' results in order, so the
-// outcome is that of doing the pieces one after another.
+// outcome is that of doing the pieces one after another. The threads are
+// started once and kept for the program's lifetime.
+void runPieces(std::size_t pieces, const std::function<void(std::size_t)>& work);
+
 template <class Work>
 void forEachPiece(std::size_t pieces, Work work) {
   if (pieces <= 1) {
     if (pieces == 1) work(std::size_t{0});
     return;
   }
-  std::vector<std::thread> threads;
-  threads.reserve(pieces - 1);
-  for (std::size_t i = 1; i < pieces; ++i) threads.emplace_back([&work, i] { work(i); });
-  work(std::size_t{0});
-  for (std::thread& thread : threads) thread.join();
+  runPieces(pieces, std::function<void(std::size_t)>(std::ref(work)));
 }
 
 }  // namespace korvex
