@@ -14,9 +14,19 @@ constexpr std::size_t kWriteBuffer = 1 << 20;
 
 std::string errnoReason(int error) { return std::generic_category().message(error); }
 
-LineFile::LineFile(const std::filesystem::path& path) : path_(path) {
+LineFile::LineFile(const std::filesystem::path& path) : path_(path) { open("wb"); }
+
+LineFile::LineFile(const std::filesystem::path& path, std::uint64_t offset) : path_(path) {
+  open("r+b");
   errno = 0;
-  file_ = std::fopen(path.c_str(), "wb");
+  if (file_ != nullptr && std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
+    fail(errno != 0 ? errno : EIO);
+  }
+}
+
+void LineFile::open(const char* mode) {
+  errno = 0;
+  file_ = std::fopen(path_.c_str(), mode);
   if (file_ == nullptr) {
     fail(errno != 0 ? errno : EIO);
     return;
@@ -28,51 +38,11 @@ LineFile::LineFile(const std::filesystem::path& path) : path_(path) {
 
 LineFile::~LineFile() { close(); }
 
-void LineFile::flush() {
-  writeOut(buffer_);
-  buffer_.clear();
-}
-
-void LineFile::writeOut(std::string_view bytes) {
-  if (file_ == nullptr || error_ || bytes.empty()) return;
-  errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail(errno != 0 ? errno : EIO);
-}
-
 void LineFile::fail(int error) {
   if (!error_) error_.reason = errnoReason(error);
 }
 
-FileError LineFile::close() {
-  if (file_ != nullptr) {
-    flush();
-    errno = 0;
-    if (std::fclose(file_) != 0) fail(errno != 0 ? errno : EIO);
-    file_ = nullptr;
-  }
-  return error_;
-}
-
-OffsetLineWriter::OffsetLineWriter(const std::filesystem::path& path, std::uint64_t offset) {
-  errno = 0;
-  file_ = std::fopen(path.c_str(), "r+b");
-  if (file_ == nullptr) {
-    fail(errno != 0 ? errno : EIO);
-    return;
-  }
-  std::setvbuf(file_, nullptr, _IONBF, 0);
-  errno = 0;
-  if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) fail(errno != 0 ? errno : EIO);
-  buffer_.reserve(kBufferSize);
-}
-
-OffsetLineWriter::~OffsetLineWriter() { close(); }
-
-void OffsetLineWriter::fail(int error) {
-  if (!error_) error_.reason = errnoReason(error);
-}
-
-void OffsetLineWriter::flush() {
+void LineFile::flush() {
   if (file_ != nullptr && !error_ && !buffer_.empty()) {
     errno = 0;
     if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
@@ -82,7 +52,7 @@ void OffsetLineWriter::flush() {
   buffer_.clear();
 }
 
-FileError OffsetLineWriter::close() {
+FileError LineFile::close() {
   if (file_ != nullptr) {
     flush();
     errno = 0;

@@ -18,13 +18,16 @@ struct FileError {
 // The reason for the current errno, in words.
 std::string errnoReason(int error);
 
-// Writes one of the program's text files: created or truncated on open,
-// one entry per line, every line ended by CR LF. Output is buffered, so a
-// large file costs few system calls. Once a write fails, later writes are
-// skipped and the first reason is kept for error().
+// Writes one of the program's text files, one entry per line, every line
+// ended by CR LF. Output is buffered, so a large file costs few system calls.
+// Once a write fails, later writes are skipped and the first reason is kept.
 class LineFile {
  public:
+  // Creates the file, or empties it.
   explicit LineFile(const std::filesystem::path& path);
+  // Writes into the existing file from a byte offset on, so that several
+  // writers can fill disjoint parts of one file side by side.
+  LineFile(const std::filesystem::path& path, std::uint64_t offset);
   ~LineFile();
   LineFile(const LineFile&) = delete;
   LineFile& operator=(const LineFile&) = delete;
@@ -33,50 +36,18 @@ class LineFile {
     if (buffer_.size() + line.size() + 2 > kBufferSize) flush();
     buffer_.append(line).append("\r\n", 2);
   }
-  // Writes text that is already laid out in CR LF lines.
-  void writeLines(std::string_view lines) {
-    flush();
-    writeOut(lines);
-  }
   // Flushes and closes; returns the first failure, if any.
   FileError close();
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  static constexpr std::size_t kBufferSize = 1 << 20;
+  static constexpr std::size_t kBufferSize = 256 * 1024;
 
+  void open(const char* mode);
   void flush();
-  void writeOut(std::string_view bytes);
   void fail(int error);
 
   std::filesystem::path path_;
-  std::FILE* file_ = nullptr;
-  std::string buffer_;
-  FileError error_;
-};
-
-// Writes lines into an existing file from a given byte offset on, so that
-// several writers can fill disjoint parts of one file side by side. Lines end
-// with CR LF; output is buffered.
-class OffsetLineWriter {
- public:
-  OffsetLineWriter(const std::filesystem::path& path, std::uint64_t offset);
-  ~OffsetLineWriter();
-  OffsetLineWriter(const OffsetLineWriter&) = delete;
-  OffsetLineWriter& operator=(const OffsetLineWriter&) = delete;
-
-  void writeLine(std::string_view line) {
-    if (buffer_.size() + line.size() + 2 > kBufferSize) flush();
-    buffer_.append(line).append("\r\n", 2);
-  }
-  FileError close();
-
- private:
-  static constexpr std::size_t kBufferSize = 256 * 1024;
-
-  void flush();
-  void fail(int error);
-
   std::FILE* file_ = nullptr;
   std::string buffer_;
   FileError error_;

@@ -113,9 +113,9 @@ struct PieceOutcome {
 
 PieceOutcome screen(char* begin, char* end, const PieceSizes& at, const SideFiles& files,
                     std::span<std::string_view> keptRows) {
-  OffsetLineWriter logOutput(files.logOutput, at.logOutput);
-  OffsetLineWriter ignored(files.ignored, at.ignored);
-  OffsetLineWriter chat(files.chat, at.chat);
+  LineFile logOutput(files.logOutput, at.logOutput);
+  LineFile ignored(files.ignored, at.ignored);
+  LineFile chat(files.chat, at.chat);
   std::size_t kept = 0;
   forEachLine(begin, end, [&](char* text, std::size_t length) {
     switch (screenLine({text, length})) {
@@ -198,7 +198,7 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
   for (std::string_view row : form.List1.rows()) at[0].logOutput += row.size() + 2;
   for (std::size_t i = 1; i <= pieces; ++i) at[i].add(at[i - 1]);
   {
-    OffsetLineWriter earlier(files.logOutput, 0);
+    LineFile earlier(files.logOutput, 0);
     for (std::size_t r = 0; r < earlierRows; ++r) earlier.writeLine(form.List1.row(r));
     if (FileError error = earlier.close(); error && earlierRows > 0) {
       sideProblems.report(files.logOutput, error.reason);
