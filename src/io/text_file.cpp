@@ -130,10 +130,5 @@ FileError AtomicFile::commit() {
   return error_;
 }
 
-FileError writeFileAtomically(const std::filesystem::path& path, std::string_view text) {
-  AtomicFile file(path);
-  file.write(text);
-  return file.commit();
-}
 
 }  // namespace korvex

@@ -79,6 +79,4 @@ class AtomicFile {
   FileError error_;
 };
 
-FileError writeFileAtomically(const std::filesystem::path& path, std::string_view text);
-
 }  // namespace korvex

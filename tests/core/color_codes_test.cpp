@@ -97,6 +97,7 @@ TEST(StripColorCodesRandom, MatchesElevenLiteralPasses) {
     buffer.resize(stripColorCodesInPlace(buffer.data(), buffer.size()));
     ASSERT_EQ(buffer, expected) << "text: " << text;
     ASSERT_EQ(StripColorCodes(text), expected) << "text: " << text;
+    ASSERT_EQ(strippedLength(text), expected.size()) << "text: " << text;
   }
 }
 
