@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -129,6 +131,30 @@ TEST_F(CliTest, FirstMissingLogOfSeveralEndsTheRun) {
   EXPECT_NE(r.err.find("gone.log"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir / "later.html"));
   EXPECT_FALSE(std::filesystem::exists(dir / "gone.html"));
+}
+
+// On a terminal the run draws a progress bar on stderr and clears it at the
+// end; the report path still goes to stdout.
+TEST_F(CliTest, DrawsAProgressBarOnATerminal) {
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const std::string side = sideDir();
+    const std::string log = (dir / "game.log").string();
+    execl(KORVEX_CLI, KORVEX_CLI, "--side-dir", side.c_str(), log.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string screen;
+  char buffer[4096];
+  for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) screen.append(buffer, static_cast<std::size_t>(got));
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(terminal);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(screen.find("] 100%"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\r\033[K"), std::string::npos) << screen;
+  EXPECT_NE(screen.find((dir / "game.html").string()), std::string::npos) << screen;
 }
 
 }  // namespace
