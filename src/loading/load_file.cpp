@@ -1,13 +1,12 @@
 #include "loading/load_file.h"
 
-#include <cstring>
-
 #include <algorithm>
 #include <array>
-#include <thread>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "io/parallel.h"
