@@ -76,11 +76,14 @@ struct PieceSizes {
   }
 };
 
-PieceSizes measure(char* begin, char* end) {
+// Screens the lines of a piece, keeping each line's fate for the second walk.
+PieceSizes measure(char* begin, char* end, std::vector<LineFate>& fates) {
   PieceSizes sizes;
   forEachLine(begin, end, [&](char* text, std::size_t length) {
     const std::string_view line{text, length};
-    switch (screenLine(line)) {
+    const LineFate fate = screenLine(line);
+    fates.push_back(fate);
+    switch (fate) {
       case LineFate::Kept:
         ++sizes.kept;
         sizes.logOutput += strippedLength(line) + 2;
@@ -110,14 +113,16 @@ struct PieceOutcome {
   FileError logOutput, ignored, chat;
 };
 
-PieceOutcome screen(char* begin, char* end, const PieceSizes& at, const SideFiles& files,
+PieceOutcome screen(char* begin, char* end, const std::vector<LineFate>& fates,
+                    const PieceSizes& at, const SideFiles& files,
                     std::span<std::string_view> keptRows) {
   LineFile logOutput(files.logOutput, at.logOutput);
   LineFile ignored(files.ignored, at.ignored);
   LineFile chat(files.chat, at.chat);
   std::size_t kept = 0;
+  std::size_t line = 0;
   forEachLine(begin, end, [&](char* text, std::size_t length) {
-    switch (screenLine({text, length})) {
+    switch (fates[line++]) {
       case LineFate::Kept: {
         const std::string_view stripped{text, stripColorCodesInPlace(text, length)};
         keptRows[kept++] = stripped;
@@ -186,7 +191,8 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
   const std::vector<char*> starts = pieceStarts(stored, size);
   const std::size_t pieces = starts.size() - 1;
   std::vector<PieceSizes> at(pieces + 1);
-  forEachPiece(pieces, [&](std::size_t i) { at[i + 1] = measure(starts[i], starts[i + 1]); });
+  std::vector<std::vector<LineFate>> fates(pieces);
+  forEachPiece(pieces, [&](std::size_t i) { at[i + 1] = measure(starts[i], starts[i + 1], fates[i]); });
   creating.join();
   for (std::size_t f = 0; f < toCreate.size(); ++f) {
     if (created[f]) sideProblems.report(*toCreate[f], created[f].reason);
@@ -206,7 +212,7 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
   const std::span<std::string_view> kept = form.List1.appendForFill(at[pieces].kept - earlierRows);
   std::vector<PieceOutcome> outcomes(pieces);
   forEachPiece(pieces, [&](std::size_t i) {
-    outcomes[i] = screen(starts[i], starts[i + 1], at[i], files,
+    outcomes[i] = screen(starts[i], starts[i + 1], fates[i], at[i], files,
                          kept.subspan(at[i].kept - earlierRows, at[i + 1].kept - at[i].kept));
   });
   for (const PieceOutcome& piece : outcomes) {

@@ -5,7 +5,7 @@
 namespace korvex {
 
 // Where screening sends one log line.
-enum class LineFate {
+enum class LineFate : unsigned char {
   Kept,     // an event line: into the log-line table, colour codes removed
   Ignored,  // to "ignored.txt" exactly as read
   Chat,     // a coloured line with ':': colour codes removed, to "chat.txt"
