@@ -10,10 +10,10 @@
 namespace korvex {
 namespace {
 
-using testing::FakeHost;
-using testing::readBytes;
-using testing::TempDir;
-using testing::writeBytes;
+using test_util::FakeHost;
+using test_util::readBytes;
+using test_util::TempDir;
+using test_util::writeBytes;
 
 // Alfa is Blue by a flag event; each kill passes the team on one step, so
 // Delta is placed only by a third propagation pass.

@@ -17,10 +17,10 @@
 namespace korvex {
 namespace {
 
-using testing::readBytes;
-using testing::runKorvex;
-using testing::TempDir;
-using testing::writeBytes;
+using test_util::readBytes;
+using test_util::runKorvex;
+using test_util::TempDir;
+using test_util::writeBytes;
 
 constexpr std::string_view kReportEnd = "</center></table></body></html>\r\n";
 
@@ -28,7 +28,7 @@ class BadInputTest : public ::testing::Test {
  protected:
   BadInputTest() { std::filesystem::create_directories(dir / "side"); }
 
-  testing::CliRun analyse(const std::filesystem::path& log, std::vector<std::string> extra = {}) {
+  test_util::CliRun analyse(const std::filesystem::path& log, std::vector<std::string> extra = {}) {
     std::vector<std::string> args{"--side-dir", (dir / "side").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back(log.string());

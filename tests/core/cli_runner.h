@@ -12,7 +12,7 @@
 
 #include "core/temp_dir.h"
 
-namespace korvex::testing {
+namespace korvex::test_util {
 
 // One run of the command-line program, with its exit status, output and peak
 // memory.
@@ -57,4 +57,4 @@ inline CliRun runKorvex(const std::vector<std::string>& args, const std::filesys
   return run;
 }
 
-}  // namespace korvex::testing
+}  // namespace korvex::test_util

@@ -13,9 +13,9 @@
 namespace korvex {
 namespace {
 
-using testing::readBytes;
-using testing::TempDir;
-using testing::writeBytes;
+using test_util::readBytes;
+using test_util::TempDir;
+using test_util::writeBytes;
 
 struct CliResult {
   int status;

@@ -8,7 +8,7 @@
 
 #include "shell/host.h"
 
-namespace korvex::testing {
+namespace korvex::test_util {
 
 // A host that answers the file dialog from a queue, keeps the settings in a
 // map and records what the run asks of the window.
@@ -52,4 +52,4 @@ class FakeHost : public Host {
   void setValue(std::int64_t value) override { values.push_back(value); }
 };
 
-}  // namespace korvex::testing
+}  // namespace korvex::test_util

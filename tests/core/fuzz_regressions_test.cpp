@@ -15,8 +15,8 @@ TEST(FuzzRegressions, EverySavedInputIsAnalysed) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(saved)) {
     if (!entry.is_regular_file()) continue;
     ++inputs;
-    testing::TempDir dir;
-    testing::FakeHost host;
+    test_util::TempDir dir;
+    test_util::FakeHost host;
     host.side = dir.path();
     const auto log = dir / "input.log";
     std::filesystem::copy_file(entry.path(), log);

@@ -8,8 +8,8 @@
 namespace korvex {
 namespace {
 
-using testing::TempDir;
-using testing::writeBytes;
+using test_util::TempDir;
+using test_util::writeBytes;
 
 TEST(ReadWholeFile, ReadsEveryByteOfALargeFile) {
   // Large enough to be read in pieces side by side.

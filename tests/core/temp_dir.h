@@ -4,20 +4,28 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace korvex::testing {
+namespace korvex::test_util {
 
 // A fresh folder under the system's temporary folder, removed with its
 // content at the end of the test.
 class TempDir {
  public:
-  TempDir() {
+  explicit TempDir(std::string_view tag = "test") {
     std::random_device seed;
-    path_ = std::filesystem::temp_directory_path() / ("korvex-test-" + std::to_string(seed()) +
-                                                      std::to_string(seed()));
-    std::filesystem::create_directories(path_);
+    std::mt19937_64 random(seed());
+    const auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      auto candidate = base / ("korvex-" + std::string(tag) + "-" + std::to_string(random()));
+      if (std::filesystem::create_directory(candidate)) {
+        path_ = std::move(candidate);
+        return;
+      }
+    }
+    throw std::runtime_error("cannot create a scratch folder under " + base.string());
   }
   ~TempDir() {
     std::error_code ec;
@@ -38,11 +46,13 @@ class TempDir {
 inline void writeBytes(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 inline std::string readBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace korvex::testing
+}  // namespace korvex::test_util

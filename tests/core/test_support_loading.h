@@ -13,53 +13,15 @@
 #include <string_view>
 #include <vector>
 
+#include "core/temp_dir.h"
 #include "data/table.h"
 #include "io/messages.h"
 
 namespace korvex::test_loading {
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
-class ScratchDir {
- public:
-  explicit ScratchDir(std::string_view tag) {
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    const auto base = std::filesystem::temp_directory_path();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      auto candidate = base / ("korvex-" + std::string(tag) + "-" + std::to_string(random()));
-      if (std::filesystem::create_directory(candidate)) {
-        path_ = std::move(candidate);
-        return;
-      }
-    }
-    throw std::runtime_error("cannot create a scratch directory under " + base.string());
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + file.string());
-}
-
-inline std::string readBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using ScratchDir = test_util::TempDir;
+using test_util::readBytes;
+using test_util::writeBytes;
 
 class RecordingSink : public MessageSink {
  public:
