@@ -8,7 +8,9 @@ std::string_view TextArena::store(std::string_view text) {
   if (text.empty()) return {};
   if (text.size() > kBlockSize / 4) {
     // Large texts get a buffer of their own instead of wasting a block.
-    return adopt(std::string(text));
+    auto buffer = std::make_unique_for_overwrite<char[]>(text.size());
+    std::memcpy(buffer.get(), text.data(), text.size());
+    return {adopt(std::move(buffer)), text.size()};
   }
   if (capacity_ - used_ < text.size()) {
     blocks_.push_back(std::make_unique<char[]>(kBlockSize));
@@ -21,14 +23,7 @@ std::string_view TextArena::store(std::string_view text) {
   return {dest, text.size()};
 }
 
-std::string& TextArena::adopt(std::string buffer) {
-  buffers_.push_back(std::make_unique<std::string>(std::move(buffer)));
-  return *buffers_.back();
-}
-
 char* TextArena::adopt(std::unique_ptr<char[]> buffer) {
-  // Blocks are only ever appended; a full block added here is simply never
-  // handed out by store(), which works on the last block it made itself.
   adopted_.push_back(std::move(buffer));
   return adopted_.back().get();
 }
@@ -36,7 +31,6 @@ char* TextArena::adopt(std::unique_ptr<char[]> buffer) {
 void TextArena::clear() {
   adopted_.clear();
   blocks_.clear();
-  buffers_.clear();
   used_ = 0;
   capacity_ = 0;
 }

@@ -22,7 +22,6 @@ class TextArena {
 
   // Takes over a whole buffer (a loaded log); views into it stay valid
   // until clear().
-  std::string& adopt(std::string buffer);
   char* adopt(std::unique_ptr<char[]> buffer);
 
   void clear();
@@ -33,7 +32,6 @@ class TextArena {
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;
-  std::vector<std::unique_ptr<std::string>> buffers_;
   std::vector<std::unique_ptr<char[]>> adopted_;
 };
 
