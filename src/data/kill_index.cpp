@@ -1,6 +1,5 @@
 #include "data/kill_index.h"
 
-
 #include "data/weapon_methods.h"
 #include "io/parallel.h"
 
@@ -29,12 +28,6 @@ class MethodCodes {
   std::vector<std::uint8_t> codes_;
 };
 
-// The names of one piece of the kill table, numbered locally.
-struct PieceIds {
-  NameIds names;
-  std::vector<std::uint32_t> killer, victim;
-};
-
 constexpr std::size_t kMinimumRecordsPerPiece = 64 * 1024;
 
 }  // namespace
@@ -49,21 +42,21 @@ KillIndex KillIndex::build(const Table& killers, const Table& victims, const Tab
   // Number the names piece by piece side by side, then map each piece's few
   // distinct names to the numbers of the whole table.
   const std::size_t pieces = pieceCount(n, kMinimumRecordsPerPiece);
-  std::vector<PieceIds> local(pieces);
+  std::vector<NameIds> local(pieces);  // by piece
   const auto first = [&](std::size_t piece) { return n * piece / pieces; };
   forEachPiece(pieces, [&](std::size_t piece) {
-    PieceIds& ids = local[piece];
+    NameIds& names = local[piece];
     MethodCodes codes;
     for (std::size_t k = first(piece); k < first(piece + 1); ++k) {
-      index.killer[k] = ids.names.intern(killers.row(k));
-      index.victim[k] = ids.names.intern(victims.row(k));
+      index.killer[k] = names.intern(killers.row(k));
+      index.victim[k] = names.intern(victims.row(k));
       index.method[k] = codes.of(methods.row(k));
     }
   });
   const std::uint32_t himself = index.names.intern("Himself");
   std::vector<std::vector<std::uint32_t>> toGlobal(pieces);
   for (std::size_t piece = 0; piece < pieces; ++piece) {
-    const NameIds& names = local[piece].names;
+    const NameIds& names = local[piece];
     toGlobal[piece].resize(names.size());
     for (std::uint32_t id = 0; id < names.size(); ++id) {
       toGlobal[piece][id] = index.names.intern(names.name(id));

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -25,25 +24,6 @@ class PhraseMatcher {
   std::size_t firstAt(std::size_t phrase) const {
     return stamp_[phrase] == generation_ ? first_[phrase] : kNotFound;
   }
-  std::size_t phraseCount() const { return lengths_.size(); }
-
-  // The automaton itself, for scanners that keep their own state: a state is
-  // a row offset (0 is the start), step() is one transition, and a state at
-  // or past firstOutput() ends the phrases of outputsOf().
-  std::uint32_t step(std::uint32_t state, unsigned char c) const {
-    return next_[state + classOf_[c]];
-  }
-  std::uint32_t firstOutput() const { return firstOutput_; }
-  std::uint32_t stateIndex(std::uint32_t state) const {
-    return state / static_cast<std::uint32_t>(classCount_);
-  }
-  std::uint32_t stateCount() const { return static_cast<std::uint32_t>(outBegin_.size() - 1); }
-  std::span<const std::uint32_t> outputsOf(std::uint32_t index) const {
-    return std::span<const std::uint32_t>(outIds_).subspan(outBegin_[index],
-                                                           outBegin_[index + 1] - outBegin_[index]);
-  }
-  const std::uint8_t* classes() const { return classOf_; }
-  const std::uint32_t* transitions() const { return next_.data(); }
 
  private:
   std::uint8_t classOf_[256] = {};
