@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "stats/counting.h"
+#include "reference/literal_form.h"
 #include "stats/indiv_stats.h"
-#include "teams/flag_credits.h"
 #include "test_support_records.h"
 
 namespace korvex {
@@ -26,113 +25,21 @@ using test_records::rowsOf;
 
 constexpr std::size_t kSlotCount = 201;
 
-// The methods with a weapon tally, in tally order, spelt out here so that a
-// misspelt or misplaced method in the program's own list shows up.
-const std::array<std::string, kWeaponCount> kTallyMethods = {
-    "Rocket Splash",    "Rocket Hit",       "Turret Grenade",       "Proximity Grenade",
-    "Hyperblaster",     "Homing Missile",   "MegaChaingun",         "Minigun",
-    "Laser Defense",    "Shrapnel Grenade", "Kamikaze",             "Grenade",
-    "Lightning Gun",    "Plasmabomb",       "Sentry Killer",        "SK Splash",
-    "Super Shotgun",    "Sentry Rocket",    "Sentry Gun",           "Ion Fuser",
-    "Sniper Headshot",  "Sniper Rifle",     "Sniper Legshot",       "Rail Gun",
-    "Pipe Bomb",        "Pistol",           "Knife",                "Uzi",
-    "Goodyear Grenade", "Handgrenade Hit",  "Handgrenade Splash",   "Disease",
-    "Plague Dart",      "Shotgun",          "Napalm Rocket Splash", "Napalm Rocket Hit",
-    "Flamethrower",     "Flame Damage",     "Napalm Grenade",       "Freeze Gun",
-    "Gauntlet"};
-
+// The tally of a method: its place in the reference's own spelling of the
+// tally list, which the comparison with the reference holds the core's to.
 std::size_t tallyOf(std::string_view method) {
-  for (std::size_t w = 0; w < kWeaponCount; ++w) {
-    if (kTallyMethods[w] == method) return w;
+  for (std::size_t w = 0; w < literal::kTallyCount; ++w) {
+    if (literal::kTallyMethods[w] == method) return w;
   }
   ADD_FAILURE() << "no tally for " << method;
   return 0;
 }
 
-// ---- The statistics stage written as plain loops over the counting routines ----
+// ---- The core against the reference's statistics stage ----
 
-void literalFillLists(StatisticsLists& lists, const PlayerSlots& slots, std::size_t blue,
-                      std::size_t red) {
-  auto values = [&](std::size_t s) {
-    return std::array<Count, 10>{slots.intFrags[s],        slots.intDeaths[s],
-                                 slots.intSuicides[s],     slots.intFlagGrabs[s],
-                                 slots.intFCDefends[s],    slots.intFlagCaptures[s],
-                                 slots.intFlagDefends[s],  slots.intBaseDefends[s],
-                                 slots.intFCKills[s],      slots.intSentKill[s]};
-  };
-  auto playerRow = [&](std::size_t s) {
-    std::array<std::string, 11> row{slots.strName[s]};
-    const auto v = values(s);
-    for (std::size_t c = 0; c < 10; ++c) row[c + 1] = std::to_string(v[c]);
-    lists.appendRow(row);
-  };
-  // The nine Blue sums before the sentry column start as empty text.
-  std::array<std::string, 11> blueTotals{"Totals", "", "", "", "", "", "", "", "", "", "0"};
-  for (std::size_t s = 0; s < blue; ++s) {
-    playerRow(s);
-    const auto v = values(s);
-    for (std::size_t c = 0; c < 10; ++c) {
-      const Count sum = blueTotals[c + 1].empty() ? 0 : std::stoll(blueTotals[c + 1]);
-      blueTotals[c + 1] = std::to_string(sum + v[c]);
-    }
-  }
-  lists.appendRow(blueTotals);
-  std::array<std::string, 11> separator;
-  separator.fill(" ");
-  lists.appendRow(separator);
-  std::array<Count, 10> redSums{};
-  for (std::size_t s = blue; s < blue + red; ++s) {
-    playerRow(s);
-    const auto v = values(s);
-    for (std::size_t c = 0; c < 10; ++c) redSums[c] += v[c];
-  }
-  std::array<std::string, 11> redTotals{"Totals"};
-  for (std::size_t c = 0; c < 10; ++c) redTotals[c + 1] = std::to_string(redSums[c]);
-  lists.appendRow(redTotals);
-}
-
-void literalGetIndivStats(Form1& form, StatisticsLists& lists) {
-  PlayerSlots& slots = form.slots;
-  slots.ensure(kSlotCount);
-  for (std::size_t s = 0; s < kSlotCount; ++s) {
-    slots.strName[s] = "";
-    for (auto* counts : {&slots.intFrags, &slots.intDeaths, &slots.intFlagGrabs,
-                         &slots.intFCDefends, &slots.intFlagCaptures, &slots.intFlagDefends,
-                         &slots.intBaseDefends, &slots.intFCKills}) {
-      (*counts)[s] = 0;
-    }
-  }
-  const std::size_t blue = form.List8.count();
-  const std::size_t red = form.List9.count();
-  auto firstPass = [&](const std::string& name, std::size_t s) {
-    slots.strName[s] = name;
-    slots.intFrags[s] = GetKillCount(form, name);
-    slots.intDeaths[s] = GetDeathCount(form, name);
-    slots.intSuicides[s] = TakeMethodDeaths(form, name, "Suicide");
-  };
-  for (std::size_t i = 0; i < blue; ++i) firstPass(std::string(form.List8.row(i)), i);
-  for (std::size_t j = 0; j < red; ++j) firstPass(std::string(form.List9.row(j)), blue + j);
-  auto secondPass = [&](const std::string& name, std::size_t s, std::size_t flagSlot) {
-    slots.strName[s] = name;
-    slots.intFlagGrabs[s] = GetFlagInfo(form, name, "Flag Grab", flagSlot);
-    slots.intFCDefends[s] = GetFlagInfo(form, name, "FC Defense", flagSlot);
-    slots.intFlagCaptures[s] = GetFlagInfo(form, name, "Flag Capture", flagSlot);
-    slots.intFlagDefends[s] = GetFlagInfo(form, name, "Flag Defense", flagSlot);
-    slots.intBaseDefends[s] = GetFlagInfo(form, name, "Base Defense", flagSlot);
-    slots.intFCKills[s] = GetFlagInfo(form, name, "FC Frag", flagSlot);
-    slots.intSentKill[s] = GetSentryKills(form, name);
-    for (std::size_t w = 0; w < kWeaponCount; ++w) {
-      slots.intWeaponKills[w][s] = TakeMethodKills(form, name, kTallyMethods[w]);
-    }
-  };
-  for (std::size_t i = 0; i < blue; ++i) secondPass(std::string(form.List8.row(i)), i, i);
-  for (std::size_t j = 0; j < red; ++j) secondPass(std::string(form.List9.row(j)), blue + j, j);
-  literalFillLists(lists, slots, blue, red);
-}
-
-// ---- Comparing the two ----
-
-std::string slotText(const PlayerSlots& slots, std::size_t s) {
+// Slots: the core's PlayerSlots or the reference's Slots (the same arrays).
+template <class Slots>
+std::string slotText(const Slots& slots, std::size_t s) {
   std::string text = "\"" + slots.strName[s] + "\" team \"" + slots.strTeam[s] + "\":";
   for (const auto* counts : {&slots.intFrags, &slots.intDeaths, &slots.intSuicides,
                              &slots.intFlagGrabs, &slots.intFCDefends, &slots.intFlagCaptures,
@@ -155,6 +62,14 @@ std::vector<StatsRow> rowsOf(const StatisticsLists& lists) {
   return rows;
 }
 
+std::vector<StatsRow> rowsOf(const literal::StatisticsLists& lists) {
+  std::vector<StatsRow> rows(lists.lstName.count());
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (const literal::Table* list : lists.all()) rows[r].push_back(list->row(r));
+  }
+  return rows;
+}
+
 struct Tables {
   Rows blue;
   Rows red;
@@ -163,7 +78,8 @@ struct Tables {
   Rows sentries = {};
 };
 
-void fill(Form1& form, const Tables& setup) {
+template <class Form>
+void fill(Form& form, const Tables& setup) {
   addRows(form.List8, setup.blue);
   addRows(form.List9, setup.red);
   addKills(form, setup.kills);
@@ -185,7 +101,8 @@ void fill(Form1& form, const Tables& setup) {
   }
 }
 
-// Runs the statistics stage and the plain loops on the same tables.
+// Runs the statistics stage of the core and of the reference on the same
+// tables.
 class StatsRun {
  public:
   explicit StatsRun(const Tables& setup) {
@@ -195,15 +112,15 @@ class StatsRun {
       progress_.calls.push_back("report " + std::to_string(blue) + " " + std::to_string(red) +
                                 " after " + std::to_string(fastLists_.count()) + " rows");
     });
-    literalGetIndivStats(plain_, plainLists_);
+    literal::GetIndivStats(plain_);
   }
 
-  void expectSameAsPlainLoops() const {
+  void expectSameAsReference() const {
     for (std::size_t s = 0; s < kSlotCount; ++s) {
       ASSERT_EQ(slotText(fast_.slots, s), slotText(plain_.slots, s)) << "slot " << s;
     }
     ASSERT_EQ(killsOf(fast_), killsOf(plain_)) << "kill table";
-    ASSERT_EQ(rowsOf(fastLists_), rowsOf(plainLists_)) << "statistics lists";
+    ASSERT_EQ(rowsOf(fastLists_), rowsOf(plain_.lists)) << "statistics lists";
     ASSERT_EQ(test_records::rowsOf(fast_.List8), test_records::rowsOf(plain_.List8));
     ASSERT_EQ(test_records::rowsOf(fast_.List9), test_records::rowsOf(plain_.List9));
   }
@@ -218,9 +135,8 @@ class StatsRun {
 
  private:
   Form1 fast_;
-  Form1 plain_;
+  literal::LiteralForm plain_;
   StatisticsLists fastLists_;
-  StatisticsLists plainLists_;
   RecordingProgress progress_;
 };
 
@@ -245,7 +161,7 @@ Count tallySum(const PlayerSlots& slots, std::size_t s) {
 
 TEST(IndivStats, ATeamKillIsAFragAndADeath) {
   const StatsRun run({{"Anna", "Bert"}, {}, {{"Anna", "Bert", "Rail Gun"}}});
-  run.expectSameAsPlainLoops();
+  run.expectSameAsReference();
   EXPECT_EQ(countsOf(run.slots(), 0), (Counts{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(countsOf(run.slots(), 1), (Counts{0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(run.tally(0, "Rail Gun"), 1);
@@ -259,7 +175,7 @@ TEST(IndivStats, DeathsIncludeSuicidesAndSuicidesLeaveTheKillTable) {
                        {"Himself", "Eve", "Suicide"},
                        {"Bo", "Eve", "Uzi"},
                        {"Cy", "Eve", "Knife"}}});
-  run.expectSameAsPlainLoops();
+  run.expectSameAsReference();
   EXPECT_EQ(run.slots().intDeaths[0], 5);
   EXPECT_EQ(run.slots().intSuicides[0], 2);
   EXPECT_EQ(killsOf(run.form()), (std::vector<KillRecord>{{"Ann", "Eve", "Knife"},
@@ -280,7 +196,7 @@ TEST(IndivStats, NamesCompareExactlyExceptForFlagEvents) {
                        {"Himself", "bob", "Suicide"}},
                       {{"Bob", "Flag Grab (Blue)"}, {"bob", "Flag Capture (Blue)"}},
                       {"Bob", "bob", "Bob"}});
-  run.expectSameAsPlainLoops();
+  run.expectSameAsReference();
   EXPECT_EQ(countsOf(run.slots(), 0), (Counts{1, 2, 1, 1, 0, 0, 0, 0, 0, 2}));
   EXPECT_EQ(run.tally(0, "Knife"), 1);
   EXPECT_EQ(run.tally(0, "Rail Gun"), 0);
@@ -290,7 +206,7 @@ TEST(IndivStats, NamesCompareExactlyExceptForFlagEvents) {
 
 TEST(IndivStats, AKillByAnUnplacedPlayerCountsOnlyAsTheVictimsDeath) {
   const StatsRun run({{"Anna"}, {}, {{"Zed", "Anna", "Rail Gun"}}});
-  run.expectSameAsPlainLoops();
+  run.expectSameAsReference();
   EXPECT_EQ(countsOf(run.slots(), 0), (Counts{0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(run.lists().count(), 4u);  // one player, two totals rows, the separator
   EXPECT_EQ(killsOf(run.form()), (std::vector<KillRecord>{{"Zed", "Anna", "Rail Gun"}}));
@@ -318,7 +234,7 @@ TEST_P(NameStandingTwice, FirstSlotTakesSuicidesAndTallies) {
                        {"Anna", "Bert", "Magnotron Grenade"}},
                       {{"Anna", "Flag Grab (Blue)"}},
                       {"Anna"}});
-  run.expectSameAsPlainLoops();
+  run.expectSameAsReference();
   EXPECT_EQ(countsOf(run.slots(), 0), (Counts{2, 3, 2, 1, 0, 0, 0, 0, 0, 1}));
   EXPECT_EQ(run.tally(0, "Rail Gun"), 1);
   EXPECT_EQ(countsOf(run.slots(), 1), (Counts{2, 1, 0, 1, 0, 0, 0, 0, 0, 1}));
@@ -338,7 +254,7 @@ TEST(IndivStats, EachTallyCountsOnlyItsOwnMethod) {
   std::vector<KillRecord> kills;
   for (const std::string& method : methods) kills.push_back({"Anna", "Bert", method});
   const StatsRun run({{"Anna"}, {"Bert"}, kills});
-  run.expectSameAsPlainLoops();
+  run.expectSameAsReference();
   EXPECT_EQ(run.tally(0, "Grenade"), 2);
   for (std::size_t m = 1; m + 1 < methods.size(); ++m) {
     if (methods[m] != "Magnotron Grenade") {
@@ -357,7 +273,7 @@ class MethodWithoutTally : public testing::TestWithParam<std::string> {};
 
 TEST_P(MethodWithoutTally, CountsAsFragAndDeathOnly) {
   const StatsRun run({{"Anna"}, {"Bert"}, {{"Anna", "Bert", GetParam()}}});
-  run.expectSameAsPlainLoops();
+  run.expectSameAsReference();
   EXPECT_EQ(run.slots().intFrags[0], 1);
   EXPECT_EQ(run.slots().intDeaths[1], 1);
   EXPECT_EQ(tallySum(run.slots(), 0), 0);
@@ -429,7 +345,7 @@ TEST_P(StatisticsListRows, HoldPlayersTotalsAndSeparator) {
   setup.blue = GetParam().blue;
   setup.red = GetParam().red;
   const StatsRun run(setup);
-  run.expectSameAsPlainLoops();
+  run.expectSameAsReference();
   EXPECT_EQ(rowsOf(run.lists()), GetParam().rows);
 }
 
@@ -456,9 +372,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Random comparison ----
 
-TEST(IndivStats, MatchesThePlainLoopsOnRandomTables) {
+TEST(IndivStats, MatchesTheReferenceOnRandomTables) {
   const std::vector<std::string> names = {"", "a", "b", "ab", "A", "ba", "Himself"};
-  std::vector<std::string> methods(kTallyMethods.begin(), kTallyMethods.end());
+  std::vector<std::string> methods(literal::kTallyMethods.begin(), literal::kTallyMethods.end());
   for (const char* other : {"Suicide", "Suicide", "Magnotron Grenade", "Telefrag", ""}) methods.push_back(other);
   for (std::uint32_t seed = 1; seed <= 1500; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -471,7 +387,7 @@ TEST(IndivStats, MatchesThePlainLoopsOnRandomTables) {
         kill = {"Himself", random.pick(names), "Suicide"};
       } else {
         kill = {random.pick(names), random.pick(names),
-                random.chance(50) ? random.pick(methods) : kTallyMethods[random.below(3)]};
+                random.chance(50) ? random.pick(methods) : literal::kTallyMethods[random.below(3)]};
       }
     }
     setup.flags.resize(random.below(6));
@@ -481,7 +397,7 @@ TEST(IndivStats, MatchesThePlainLoopsOnRandomTables) {
     setup.sentries.resize(random.below(4));
     for (std::string& name : setup.sentries) name = random.pick(names);
     const StatsRun run(setup);
-    run.expectSameAsPlainLoops();
+    run.expectSameAsReference();
     if (testing::Test::HasFatalFailure()) return;
   }
 }

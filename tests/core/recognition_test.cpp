@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "data/form1.h"
-#include "recognition/kill_check.h"
 #include "data/phrase_matcher.h"
-#include "recognition/rule_routines.h"
+#include "recognition/kill_check.h"
+#include "recognition/rule_apply.h"
 #include "recognition/rules.h"
+#include "reference/literal_form.h"
+#include "reference/literal_rules.h"
 #include "test_support_loading.h"
 
 namespace korvex {
@@ -19,6 +21,8 @@ namespace {
 
 using test_loading::rowsOf;
 using Rows = std::vector<std::string>;
+
+Rows rowsOf(const literal::Table& table) { return table.rows(); }
 
 // What recognition leaves in the record tables.
 struct Records {
@@ -37,7 +41,9 @@ Records flag(std::string player, std::string label) {
 }
 Records sentry(std::string destroyer) { return {{}, {}, {}, {}, {}, {std::move(destroyer)}}; }
 
-void expectRecords(const Form1& form, const Records& expected) {
+// Form: the core's Form1 or the reference's LiteralForm.
+template <class Form>
+void expectRecords(const Form& form, const Records& expected) {
   EXPECT_EQ(rowsOf(form.List2), expected.killers) << "killers";
   EXPECT_EQ(rowsOf(form.List3), expected.victims) << "victims";
   EXPECT_EQ(rowsOf(form.List4), expected.methods) << "methods";
@@ -48,45 +54,15 @@ void expectRecords(const Form1& form, const Records& expected) {
 
 using Snapshot = std::array<Rows, 10>;
 
-Snapshot snapshot(const Form1& form) {
+template <class Form>
+Snapshot snapshot(const Form& form) {
   return {rowsOf(form.List1), rowsOf(form.List2), rowsOf(form.List3), rowsOf(form.List4),
           rowsOf(form.List5), rowsOf(form.List6), rowsOf(form.List7), rowsOf(form.List8),
           rowsOf(form.List9), rowsOf(form.List10)};
 }
 
-// One rule through its public routine, as the stage is defined.
-bool applyLiteral(Form1& form, const Rule& rule, std::string_view line, std::size_t r) {
-  switch (rule.kind) {
-    case RuleKind::PlainKill: return AddKill(form, line, rule.phrase, rule.result, r);
-    case RuleKind::WeaponKill:
-      return AddWeaponKill(form, line, rule.phrase, rule.weapon, rule.result, r);
-    case RuleKind::SentryKill: return AddSentryKill(form, line, rule.phrase, r);
-    case RuleKind::FlagEvent: return AddFlagEvent(form, line, rule.phrase, rule.result, r);
-    case RuleKind::Suicide: return AddSuicide(form, line, rule.phrase, r);
-  }
-  return false;
-}
-
-// KillCheck written out literally: the 73 rules one by one on every row,
-// then only the rows that are not empty stay, in their order (what the
-// removing walk leaves; the table tests hold the walk to that).
-void literalKillCheck(Form1& form) {
-  const std::size_t n = form.List1.count();
-  for (std::size_t r = 0; r < n; ++r) {
-    const std::string line(form.List1.row(r));
-    for (const Rule& rule : kRules) {
-      if (applyLiteral(form, rule, line, r)) break;
-    }
-  }
-  Rows left;
-  for (std::string_view row : form.List1.rows()) {
-    if (!row.empty()) left.emplace_back(row);
-  }
-  form.List1.clear();
-  for (const auto& row : left) form.List1.append(row);
-}
-
-void fillList1(Form1& form, const Rows& lines) {
+template <class Form>
+void fillList1(Form& form, const Rows& lines) {
   for (const auto& line : lines) form.List1.append(line);
 }
 
@@ -196,13 +172,14 @@ TEST_P(RecognitionRule, KillCheckRecordsTheLineAndTakesItOutOfList1) {
   expectRecords(form, c.expected);
 }
 
+// Each rule on its own, through the reference's rule routines.
 TEST_P(RecognitionRule, NoEarlierRuleMatchesAndOnlyTheKnownLaterOnesWould) {
   const RuleCase& c = GetParam();
   std::vector<int> matched;
-  for (const Rule& rule : kRules) {
-    Form1 form;
+  for (std::size_t i = 0; i < literal::kRules.size(); ++i) {
+    literal::LiteralForm form;
     fillList1(form, {c.line});
-    if (applyLiteral(form, rule, c.line, 0)) matched.push_back(rule.number);
+    if (literal::applyRule(form, literal::kRules[i], c.line, 0)) matched.push_back(static_cast<int>(i) + 1);
   }
   std::vector<int> expected{c.rule};
   expected.insert(expected.end(), c.alsoMatchedBy.begin(), c.alsoMatchedBy.end());
@@ -292,9 +269,9 @@ TEST_P(RecognitionLine, GivesTheDecidedRecord) {
 
 TEST_P(RecognitionLine, LiteralRulesAgree) {
   const LineCase& c = GetParam();
-  Form1 form;
+  literal::LiteralForm form;
   fillList1(form, {c.line});
-  literalKillCheck(form);
+  literal::KillCheck(form);
   EXPECT_EQ(rowsOf(form.List1), c.recognised ? Rows{} : Rows{c.line});
   expectRecords(form, c.expected);
 }
@@ -401,13 +378,13 @@ TEST(KillCheckAgainstLiteralRules, GivesTheSameTablesOnRandomLines) {
     Rows lines;
     for (int i = 0; i < 500; ++i) lines.push_back(maker.chance(40) ? "" : maker.line());
     Form1 fast;
-    Form1 literal;
+    literal::LiteralForm plain;
     fillList1(fast, lines);
-    fillList1(literal, lines);
+    fillList1(plain, lines);
     KillCheck(fast);
-    literalKillCheck(literal);
+    literal::KillCheck(plain);
     const Snapshot got = snapshot(fast);
-    const Snapshot want = snapshot(literal);
+    const Snapshot want = snapshot(plain);
     for (std::size_t t = 0; t < got.size(); ++t) {
       ASSERT_EQ(got[t], want[t]) << "List" << t + 1 << ", round " << round;
     }
@@ -421,13 +398,13 @@ TEST(KillCheckAgainstLiteralRules, GivesTheSameTablesOnALargeTable) {
   Rows lines;
   for (int i = 0; i < 150000; ++i) lines.push_back(maker.chance(40) ? "" : maker.line());
   Form1 fast;
-  Form1 literal;
+  literal::LiteralForm plain;
   fillList1(fast, lines);
-  fillList1(literal, lines);
+  fillList1(plain, lines);
   KillCheck(fast);
-  literalKillCheck(literal);
+  literal::KillCheck(plain);
   const Snapshot got = snapshot(fast);
-  const Snapshot want = snapshot(literal);
+  const Snapshot want = snapshot(plain);
   for (std::size_t t = 0; t < got.size(); ++t) {
     EXPECT_EQ(test_loading::firstDifference(got[t], want[t]), "") << "List" << t + 1;
   }
@@ -456,6 +433,32 @@ TEST(PhraseMatcherRandom, FindsTheFirstOccurrenceOfEveryPhrase) {
   }
 }
 
+// What the core's rule application hands its sink, in order.
+struct RecordingSink {
+  Rows calls;
+  void kill(std::string_view killer, std::string_view victim, std::string_view method) {
+    calls.push_back("kill " + std::string(killer) + "|" + std::string(victim) + "|" + std::string(method));
+  }
+  void flag(std::string_view player, std::string_view label) {
+    calls.push_back("flag " + std::string(player) + "|" + std::string(label));
+  }
+  void sentry(std::string_view name) { calls.push_back("sentry " + std::string(name)); }
+  void done(std::size_t r) { calls.push_back("done " + std::to_string(r)); }
+};
+
+// The rows a rule routine of the reference appended, as the same calls.
+Rows recordsAdded(const Snapshot& before, const Snapshot& after) {
+  Rows calls;
+  for (std::size_t k = before[1].size(); k < after[1].size(); ++k) {
+    calls.push_back("kill " + after[1][k] + "|" + after[2][k] + "|" + after[3][k]);
+  }
+  for (std::size_t k = before[4].size(); k < after[4].size(); ++k) {
+    calls.push_back("flag " + after[4][k] + "|" + after[5][k]);
+  }
+  for (std::size_t k = before[9].size(); k < after[9].size(); ++k) calls.push_back("sentry " + after[9][k]);
+  return calls;
+}
+
 // Rows added to each table between two snapshots.
 std::array<std::size_t, 10> growth(const Snapshot& before, const Snapshot& after) {
   std::array<std::size_t, 10> added{};
@@ -463,7 +466,10 @@ std::array<std::size_t, 10> growth(const Snapshot& before, const Snapshot& after
   return added;
 }
 
-TEST(RuleRoutineContract, FalseChangesNothingTrueMarksTheLineAndAddsAtMostOneRecord) {
+// Every rule on lines that often hold several rules' texts, earlier rules
+// not tried first: the reference's routine keeps the routines' contract,
+// and the core's rule cuts the very same record (or none) from the line.
+TEST(RuleRoutineContract, CoreCutsWhatTheLiteralRoutineCutsAndFalseChangesNothing) {
   using Added = std::array<std::size_t, 10>;
   const Added nothing{};
   const Added killRecord{0, 1, 1, 1, 0, 0, 0, 0, 0, 0};
@@ -472,15 +478,22 @@ TEST(RuleRoutineContract, FalseChangesNothingTrueMarksTheLineAndAddsAtMostOneRec
   LineMaker maker(99);
   for (int round = 0; round < 3000; ++round) {
     const std::string line = maker.line();
-    for (const Rule& rule : kRules) {
-      Form1 form;
+    for (std::size_t i = 0; i < kRuleCount; ++i) {
+      const Rule& rule = kRules[i];
+      SCOPED_TRACE("rule " + std::to_string(rule.number) + ", line \"" + line + "\"");
+      literal::LiteralForm form;
       fillList1(form, {"row before", line, "row after"});
       const Snapshot before = snapshot(form);
-      const bool matched = applyLiteral(form, rule, line, 1);
+      const bool matched = literal::applyRule(form, literal::kRules[i], line, 1);
       const Snapshot after = snapshot(form);
-      SCOPED_TRACE("rule " + std::to_string(rule.number) + ", line \"" + line + "\"");
+
+      RecordingSink sink;
+      const std::size_t phraseAt = line.find(rule.phrase);
+      const bool coreMatched = phraseAt != std::string::npos && applyRule(sink, rule, line, 1, phraseAt);
+      ASSERT_EQ(coreMatched, matched);
       if (!matched) {
         ASSERT_EQ(after, before);
+        ASSERT_EQ(sink.calls, Rows{});
         continue;
       }
       ASSERT_EQ(after[0], (Rows{"row before", "", "row after"}));
@@ -492,31 +505,11 @@ TEST(RuleRoutineContract, FalseChangesNothingTrueMarksTheLineAndAddsAtMostOneRec
         case RuleKind::FlagEvent: ASSERT_EQ(added, flagEvent); break;
         case RuleKind::SentryKill: ASSERT_EQ(added, sentryKill); break;
       }
+      Rows want = recordsAdded(before, after);
+      want.push_back("done 1");
+      ASSERT_EQ(sink.calls, want);
     }
   }
-}
-
-TEST(RuleRoutineContract, RecordsAreCopiesOfTheCallersText) {
-  Form1 form;
-  fillList1(form, {"x", "x", "x", "x", "x"});
-  std::string line = "Anna was railed by Bert";
-  ASSERT_TRUE(AddKill(form, line, " was railed by ", "Rail Gun", 0));
-  line = "Carl ate Dora's Rocket";
-  ASSERT_TRUE(AddWeaponKill(form, line, " ate ", " Rocket", "Rocket Hit", 1));
-  line = "Erin's Sentry Gun was destroyed by Finn.";
-  ASSERT_TRUE(AddSentryKill(form, line, " Sentry Gun was destroyed by ", 2));
-  line = "Gina got the RED flag!";
-  ASSERT_TRUE(AddFlagEvent(form, line, " got the RED flag!", "Flag Grab (Blue)", 3));
-  line = "Hank cratered.";
-  ASSERT_TRUE(AddSuicide(form, line, " cratered.", 4));
-  line.assign(200, '#');
-  EXPECT_EQ(rowsOf(form.List1), (Rows{"", "", "", "", ""}));
-  expectRecords(form, {{"Bert", "Dora", "Himself"},
-                       {"Anna", "Carl", "Hank"},
-                       {"Rail Gun", "Rocket Hit", "Suicide"},
-                       {"Gina"},
-                       {"Flag Grab (Blue)"},
-                       {"Finn"}});
 }
 
 }  // namespace

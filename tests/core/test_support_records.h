@@ -1,7 +1,8 @@
 #pragma once
 
 // Helpers for the roster, team, statistics and report tests: filling a Form1
-// from kill records, flag events and sentry rows, reading its tables back,
+// (or the reference analysis's LiteralForm, which has tables of the same
+// names) from kill records, flag events and sentry rows, reading its tables back,
 // a progress bar that remembers what it was told, and random small record
 // sets drawn from a tiny alphabet so that names often contain one another.
 
@@ -36,11 +37,13 @@ struct FlagEvent {
   std::string label;
 };
 
-inline void addRows(Table& table, const Rows& rows) {
+template <class TableT>
+void addRows(TableT& table, const Rows& rows) {
   for (const std::string& row : rows) table.append(row);
 }
 
-inline void addKills(Form1& form, const std::vector<KillRecord>& kills) {
+template <class Form>
+void addKills(Form& form, const std::vector<KillRecord>& kills) {
   for (const KillRecord& kill : kills) {
     form.List2.append(kill.killer);
     form.List3.append(kill.victim);
@@ -48,18 +51,21 @@ inline void addKills(Form1& form, const std::vector<KillRecord>& kills) {
   }
 }
 
-inline void addFlags(Form1& form, const std::vector<FlagEvent>& flags) {
+template <class Form>
+void addFlags(Form& form, const std::vector<FlagEvent>& flags) {
   for (const FlagEvent& flag : flags) {
     form.List5.append(flag.player);
     form.List6.append(flag.label);
   }
 }
 
-inline Rows rowsOf(const Table& table) {
+template <class TableT>
+Rows rowsOf(const TableT& table) {
   return Rows(table.rows().begin(), table.rows().end());
 }
 
-inline std::vector<KillRecord> killsOf(const Form1& form) {
+template <class Form>
+std::vector<KillRecord> killsOf(const Form& form) {
   std::vector<KillRecord> kills;
   for (std::size_t k = 0; k < form.List2.count(); ++k) {
     kills.push_back({std::string(form.List2.row(k)), std::string(form.List3.row(k)),

@@ -55,6 +55,11 @@ struct StatisticsLists {
             &lstFlagGrabs,    &lstFCDefends,   &lstFlagCaptures, &lstFlagDefends,
             &lstBaseDefends,  &lstFCKills,     &lstSentKill};
   }
+  std::array<const Table*, kStatisticsListCount> all() const {
+    return {&lstName,         &lstFrags,       &lstDeaths,      &lstSuicides,
+            &lstFlagGrabs,    &lstFCDefends,   &lstFlagCaptures, &lstFlagDefends,
+            &lstBaseDefends,  &lstFCKills,     &lstSentKill};
+  }
 };
 
 // A file the run writes: its text, built line by line.
@@ -108,6 +113,30 @@ void subCheckTeam(LiteralForm& form);
 void GetIndivStats(LiteralForm& form);
 void OutputToHTML(LiteralForm& form, std::size_t intTemp, std::size_t intBegin);
 void subOpenHtml(LiteralForm& form);
+
+// The rule routines of the recognition stage, one line and one rule at a
+// time. Each returns true exactly when the line holds what its rule needs;
+// then it has marked row r of List1 as done ("") and appended at most one
+// record. When it returns false it has changed nothing.
+void MarkLineDone(LiteralForm& form, std::size_t r);
+bool AddKill(LiteralForm& form, const std::string& line, const std::string& phrase,
+             const std::string& method, std::size_t r);
+bool AddWeaponKill(LiteralForm& form, const std::string& line, const std::string& phrase,
+                   const std::string& weapon, const std::string& method, std::size_t r);
+bool AddSentryKill(LiteralForm& form, const std::string& line, const std::string& phrase,
+                   std::size_t r);
+bool AddFlagEvent(LiteralForm& form, const std::string& line, const std::string& phrase,
+                  const std::string& label, std::size_t r);
+bool AddSuicide(LiteralForm& form, const std::string& line, const std::string& phrase,
+                std::size_t r);
+
+// The counting routines of the statistics stage, by exact comparison of
+// whole rows. The two Take routines remove every record they count.
+Count GetKillCount(LiteralForm& form, const std::string& name);
+Count GetDeathCount(LiteralForm& form, const std::string& name);
+Count GetSentryKills(LiteralForm& form, const std::string& name);
+Count TakeMethodDeaths(LiteralForm& form, const std::string& name, const std::string& method);
+Count TakeMethodKills(LiteralForm& form, const std::string& name, const std::string& method);
 
 // The 41 methods with a weapon tally, in tally order.
 extern const std::array<const char*, kTallyCount> kTallyMethods;

@@ -4,7 +4,6 @@
 #include "reference/literal_rules.h"
 
 namespace korvex::literal {
-namespace {
 
 void MarkLineDone(LiteralForm& form, std::size_t r) { form.List1.set(r, ""); }
 
@@ -92,8 +91,6 @@ bool applyRule(LiteralForm& form, const Rule& rule, const std::string& line, std
   }
   return false;
 }
-
-}  // namespace
 
 void KillCheck(LiteralForm& form) {
   const std::size_t n = form.List1.count();

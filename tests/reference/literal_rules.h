@@ -3,6 +3,10 @@
 // literal recognition applies them; the log generator writes lines for them.
 
 #include <array>
+#include <cstddef>
+#include <string>
+
+#include "reference/literal_form.h"
 
 namespace korvex::literal {
 
@@ -90,5 +94,9 @@ inline constexpr std::array<Rule, 73> kRules = {{
     {Kind::Suicide, " does a back flip into the lava.", "", ""},
     {Kind::Suicide, " was squished.", "", ""},
 }};
+
+// Applies one rule to row r of List1, whose text is line, through the
+// routine of its kind.
+bool applyRule(LiteralForm& form, const Rule& rule, const std::string& line, std::size_t r);
 
 }  // namespace korvex::literal

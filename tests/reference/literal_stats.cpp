@@ -14,10 +14,6 @@ Count countEqual(const Table& table, const std::string& name) {
   return count;
 }
 
-Count GetKillCount(LiteralForm& form, const std::string& name) { return countEqual(form.List2, name); }
-Count GetDeathCount(LiteralForm& form, const std::string& name) { return countEqual(form.List3, name); }
-Count GetSentryKills(LiteralForm& form, const std::string& name) { return countEqual(form.List10, name); }
-
 void removeKillRecord(LiteralForm& form, std::size_t r) {
   form.List2.remove(r);
   form.List3.remove(r);
@@ -41,6 +37,12 @@ Count takeRecords(LiteralForm& form, const Table& who, const std::string& name,
   return count;
 }
 
+}  // namespace
+
+Count GetKillCount(LiteralForm& form, const std::string& name) { return countEqual(form.List2, name); }
+Count GetDeathCount(LiteralForm& form, const std::string& name) { return countEqual(form.List3, name); }
+Count GetSentryKills(LiteralForm& form, const std::string& name) { return countEqual(form.List10, name); }
+
 Count TakeMethodDeaths(LiteralForm& form, const std::string& name, const std::string& method) {
   return takeRecords(form, form.List3, name, method);
 }
@@ -48,6 +50,8 @@ Count TakeMethodDeaths(LiteralForm& form, const std::string& name, const std::st
 Count TakeMethodKills(LiteralForm& form, const std::string& name, const std::string& method) {
   return takeRecords(form, form.List2, name, method);
 }
+
+namespace {
 
 void countFirstPass(LiteralForm& form, const std::string& name, std::size_t slot) {
   Slots& s = form.slots;
