@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/name_ids.h"
+
+namespace korvex {
+namespace {
+
+// Numbers in order of first appearance, exact and case-sensitive; the empty
+// name and names with any bytes are names like others.
+TEST(NameIds, NumbersEachDistinctNameOnceInOrderOfArrival) {
+  const std::vector<std::string> names = {"Bob", "bob", "", "Bobby", std::string("B\0b", 3), "Bob ", "\xff"};
+  NameIds ids;
+  for (std::uint32_t round = 0; round < 2; ++round) {
+    for (std::uint32_t i = 0; i < names.size(); ++i) EXPECT_EQ(ids.intern(names[i]), i) << names[i];
+  }
+  EXPECT_EQ(ids.size(), names.size());
+  for (std::uint32_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(ids.find(names[i]), i);
+    EXPECT_EQ(ids.name(i), names[i]);
+  }
+  EXPECT_EQ(ids.find("Bo"), NameIds::kNone);
+}
+
+// Names of every length around the quick hash's block sizes keep their own
+// numbers through the table's growth.
+TEST(NameIds, KeepsNumbersThroughGrowthForEveryLength) {
+  std::vector<std::string> names;
+  for (std::size_t length = 0; length <= 70; ++length) {
+    for (char c : std::string("abAB")) names.push_back(std::string(length, 'x') + c);
+  }
+  NameIds ids;
+  for (const std::string& name : names) ids.intern(name);
+  ASSERT_EQ(ids.size(), names.size());
+  for (std::uint32_t i = 0; i < names.size(); ++i) EXPECT_EQ(ids.find(names[i]), i);
+  EXPECT_FALSE(ids.usesSipHash());
+}
+
+// With a key whose second word is 0, the quick hash gives every 12-byte name
+// that begins with eight zero bytes the same value: the table notices the
+// long probes, changes to SipHash and numbers them all as before.
+TEST(NameIds, NamesThatCollideMakeTheTableChangeToSipHash) {
+  NameIds ids(HashKey{12345, 0});
+  std::vector<std::string> names;
+  for (std::uint32_t i = 0; i < 5000; ++i) {
+    std::string name(8, '\0');
+    for (int b = 0; b < 4; ++b) name += static_cast<char>(i >> (8 * b));
+    names.push_back(name);
+  }
+  EXPECT_EQ(quickHash(names[0], HashKey{12345, 0}), quickHash(names[1], HashKey{12345, 0}));
+  for (std::uint32_t i = 0; i < names.size(); ++i) ASSERT_EQ(ids.intern(names[i]), i);
+  EXPECT_TRUE(ids.usesSipHash());
+  for (std::uint32_t i = 0; i < names.size(); ++i) ASSERT_EQ(ids.find(names[i]), i);
+  EXPECT_EQ(ids.intern(names[17]), 17u);
+}
+
+TEST(KeyedHash, DependsOnTheKeyAndOnEveryByte) {
+  const HashKey a{1, 2}, b{1, 3};
+  for (auto hash : {quickHash, sipHash13}) {
+    EXPECT_NE(hash("Bob", a), hash("Bob", b));
+    const std::string base(40, 'q');
+    for (std::size_t i = 0; i < base.size(); ++i) {
+      std::string changed = base;
+      changed[i] = 'r';
+      EXPECT_NE(hash(base, a), hash(changed, a)) << "byte " << i;
+      EXPECT_NE(hash(base.substr(0, i), a), hash(base.substr(0, i + 1), a)) << "length " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvex
