@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "reference/literal_form.h"
+
 namespace korvex {
 namespace {
 
@@ -62,28 +64,8 @@ TEST_P(StripColorCodesCase, InPlaceGivesTheSameTextAndTouchesNothingBeyond) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, StripColorCodesCase, testing::ValuesIn(kStripCases));
 
-// The routine as the game's codes are defined: eleven literal passes.
-std::string removeEvery(std::string_view text, std::string_view code) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (text.substr(i, code.size()) == code) {
-      i += code.size();
-    } else {
-      out += text[i++];
-    }
-  }
-  return out;
-}
-
-std::string elevenPasses(std::string text) {
-  for (std::string_view code : {"^1", "^2", "^3", "^4", "^5", "^6", "^7", "^8", "^9", "^0", "^"}) {
-    text = removeEvery(text, code);
-  }
-  return text;
-}
-
-TEST(StripColorCodesRandom, MatchesElevenLiteralPasses) {
+// Against the reference's eleven literal passes, one per code.
+TEST(StripColorCodesRandom, MatchesTheElevenLiteralPassesOfTheReference) {
   constexpr std::string_view kAlphabet = "^0123456789ab";
   std::mt19937 random(7177);
   std::uniform_int_distribution<std::size_t> letter(0, kAlphabet.size() - 1);
@@ -92,7 +74,7 @@ TEST(StripColorCodesRandom, MatchesElevenLiteralPasses) {
   for (int round = 0; round < 50000; ++round) {
     std::string text(length(random), ' ');
     for (char& c : text) c = caretHeavy(random) == 0 ? '^' : kAlphabet[letter(random)];
-    const std::string expected = elevenPasses(text);
+    const std::string expected = literal::StripColorCodes(text);
     std::string buffer = text;
     buffer.resize(stripColorCodesInPlace(buffer.data(), buffer.size()));
     ASSERT_EQ(buffer, expected) << "text: " << text;

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "data/form1.h"
-#include "loading/color_codes.h"
-#include "loading/screening.h"
+#include "reference/literal_form.h"
 #include "test_support_loading.h"
 
 namespace korvex {
@@ -221,31 +220,6 @@ TEST_F(LoadFileTest, MissingSideDirectoryIsReportedOnceAndLoadingGoesOn) {
   EXPECT_EQ(sink.shown[0].subject.parent_path(), nowhere);
 }
 
-// Loading written out as one walk from the first character to the last.
-struct LiteralLoad {
-  Rows list1;
-  std::string ignored, chat;
-};
-
-LiteralLoad loadLiterally(std::string_view text) {
-  LiteralLoad result;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    const std::string_view line = text.substr(start, i - start);
-    start = i + 1;
-    switch (screenLine(line)) {
-      case LineFate::Kept: result.list1.push_back(StripColorCodes(line)); break;
-      case LineFate::Chat:
-        result.chat += StripColorCodes(line) + "\r\n";
-        result.ignored += StripColorCodes(line) + "\r\n";
-        break;
-      case LineFate::Ignored: result.ignored += std::string(line) + "\r\n"; break;
-    }
-  }
-  return result;
-}
-
 // A log of several megabytes is screened in pieces side by side; pieces may
 // begin anywhere, also between the CR and the LF of a pair.
 TEST_F(LoadFileTest, LargeLogGivesWhatOneWalkFromTheStartGives) {
@@ -265,18 +239,18 @@ TEST_F(LoadFileTest, LargeLogGivesWhatOneWalkFromTheStartGives) {
   std::string text;
   while (text.size() < (13u << 20)) text += lines[line(random)] + breaks[lineBreak(random)];
   text += "Erin^7 was railed by Finn^7";  // no break: no line
-  const LiteralLoad want = loadLiterally(text);
+  // The reference's loading: one walk from the first character to the last.
+  literal::LiteralForm want;
+  want.appendMode = true;
+  want.List1.append("from an earlier log");
+  literal::LoadFile(want, text);
 
   form.List1.append("from an earlier log");
   ASSERT_EQ(load(log("large.log", text), true), LoadOutcome::Loaded);
-  Rows wantRows{"from an earlier log"};
-  wantRows.insert(wantRows.end(), want.list1.begin(), want.list1.end());
-  std::string wantOutput;
-  for (const auto& row : wantRows) wantOutput += row + "\r\n";
-  EXPECT_EQ(firstDifference(rowsOf(form.List1), wantRows), "");
-  EXPECT_EQ(firstDifference(sideFile(kLogOutputFile), wantOutput), "");
-  EXPECT_EQ(firstDifference(sideFile(kIgnoredFile), want.ignored), "");
-  EXPECT_EQ(firstDifference(sideFile(kChatFile), want.chat), "");
+  EXPECT_EQ(firstDifference(rowsOf(form.List1), want.List1.rows()), "");
+  EXPECT_EQ(firstDifference(sideFile(kLogOutputFile), want.logoutputTxt.bytes), "");
+  EXPECT_EQ(firstDifference(sideFile(kIgnoredFile), want.ignoredTxt.bytes), "");
+  EXPECT_EQ(firstDifference(sideFile(kChatFile), want.chatTxt.bytes), "");
 }
 
 }  // namespace

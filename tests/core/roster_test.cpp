@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "reference/literal_form.h"
 #include "teams/roster.h"
 #include "test_support_records.h"
 
@@ -16,29 +17,6 @@ using test_records::KillRecord;
 using test_records::RandomRecords;
 using test_records::Rows;
 using test_records::rowsOf;
-
-// The roster as the plain loops build it: killers, then victims, each name
-// once and never "Himself"; then every row containing "Himself" is removed
-// by a walk that stays on a row after removing it.
-void literalRoster(Form1& form) {
-  for (Table* column : {&form.List2, &form.List3}) {
-    const std::size_t rows = column->count();
-    for (std::size_t r = 0; r < rows; ++r) {
-      const std::string_view name = column->row(r);
-      if (name == "Himself") continue;
-      bool present = false;
-      for (std::size_t p = 0; p < form.List7.count(); ++p) present = present || form.List7.row(p) == name;
-      if (!present) form.List7.append(name);
-    }
-  }
-  for (std::size_t r = 0; r < form.List7.count();) {
-    if (form.List7.row(r).find("Himself") != std::string_view::npos) {
-      form.List7.remove(r);
-    } else {
-      ++r;
-    }
-  }
-}
 
 Rows rosterOf(const std::vector<KillRecord>& kills) {
   Form1 form;
@@ -100,7 +78,7 @@ TEST(Roster, IgnoresFlagAndSentryOnlyNamesAndChangesNoOtherTable) {
   EXPECT_EQ(form.List8.count() + form.List9.count(), 0u);
 }
 
-TEST(Roster, MatchesThePlainLoopsOnRandomKillTables) {
+TEST(Roster, MatchesTheReferenceOnRandomKillTables) {
   const std::vector<std::string> names = {"",        "a",         "b",        "ab",     "Ab",
                                           "Himself", "Himselfa",  "aHimself", "himself"};
   for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
@@ -109,11 +87,11 @@ TEST(Roster, MatchesThePlainLoopsOnRandomKillTables) {
     std::vector<KillRecord> kills(random.below(10));
     for (KillRecord& kill : kills) kill = {random.pick(names), random.pick(names), "Knife"};
     Form1 fast;
-    Form1 plain;
+    literal::LiteralForm plain;
     addKills(fast, kills);
     addKills(plain, kills);
     GetIndividualPlayers(fast);
-    literalRoster(plain);
+    literal::GetIndividualPlayers(plain);
     ASSERT_EQ(rowsOf(fast.List7), rowsOf(plain.List7));
   }
 }

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "reference/literal_form.h"
 #include "stats/indiv_stats.h"
-#include "teams/flag_credits.h"
 #include "teams/roster.h"
 #include "teams/team_resolution.h"
 #include "test_support_records.h"
@@ -22,65 +22,7 @@ using test_records::RecordingProgress;
 using test_records::Rows;
 using test_records::rowsOf;
 
-// ---- The placement written as plain loops over the tables ----
-
 constexpr std::size_t kSlotCount = 201;
-
-void literalSplitByColor(Form1& form) {
-  PlayerSlots& slots = form.slots;
-  slots.ensure(kSlotCount);
-  for (std::size_t i = 0; i < kSlotCount; ++i) slots.strTeam[i] = "";
-  const std::size_t players = form.List7.count();
-  for (std::size_t i = 0; i < players; ++i) {
-    slots.strName[i] = form.List7.row(i);
-    for (std::string_view kind : kFlagKinds) GetFlagInfo(form, slots.strName[i], kind, i);
-  }
-  for (std::size_t i = 0; i < players; ++i) {
-    if (slots.strTeam[i] == "Blue") form.List8.append(slots.strName[i]);
-    if (slots.strTeam[i] == "Red") form.List9.append(slots.strName[i]);
-  }
-}
-
-bool inFirstRows(const Table& team, std::size_t rows, std::string_view name) {
-  for (std::size_t r = 0; r < rows; ++r) {
-    if (team.row(r) == name) return true;
-  }
-  return false;
-}
-
-void literalCheckTeam(Form1& form) {
-  const std::size_t players = form.List7.count();
-  const std::size_t blue = form.List8.count();
-  const std::size_t red = form.List9.count();
-  auto inBlue = [&](std::string_view name) { return inFirstRows(form.List8, blue, name); };
-  auto inRed = [&](std::string_view name) { return inFirstRows(form.List9, red, name); };
-  for (std::size_t i = 0; i < players; ++i) {
-    const std::string name(form.List7.row(i));
-    if (inBlue(name) || inRed(name)) continue;
-    const std::size_t records = form.List2.count();
-    bool stop = false;
-    for (std::size_t k = 0; k < records && !stop; ++k) {
-      const std::string_view killer = form.List2.row(k);
-      const std::string_view victim = form.List3.row(k);
-      if (killer == name) {
-        stop = true;
-        if (inBlue(victim)) form.List9.append(name);
-      }
-      if (killer == name) {
-        stop = true;
-        if (inRed(victim)) form.List8.append(name);
-      }
-      if (victim == name && killer != "Himself") {
-        stop = true;
-        if (inBlue(killer)) form.List9.append(name);
-      }
-      if (victim == name && killer != "Himself") {
-        stop = true;
-        if (inRed(killer)) form.List8.append(name);
-      }
-    }
-  }
-}
 
 struct Teams {
   Rows blue;
@@ -96,7 +38,10 @@ std::ostream& operator<<(std::ostream& out, const Teams& teams) {
   return out << " }";
 }
 
-Teams teamsOf(const Form1& form) { return {rowsOf(form.List8), rowsOf(form.List9)}; }
+template <class Form>
+Teams teamsOf(const Form& form) {
+  return {rowsOf(form.List8), rowsOf(form.List9)};
+}
 
 Teams resolve(const std::vector<FlagEvent>& flags, const std::vector<KillRecord>& kills, int passes) {
   Form1 form;
@@ -225,8 +170,8 @@ TEST(TeamResolution, ASecondRunGivesTheSameTeams) {
 }
 
 // Over random small record sets, SplitByColor and each of three passes give
-// the tables and team slots of the plain loops.
-TEST(TeamResolution, MatchesThePlainLoopsOnRandomRecords) {
+// the tables and team slots of the reference.
+TEST(TeamResolution, MatchesTheReferenceOnRandomRecords) {
   const std::vector<std::string> names = {"", "a", "b", "ab", "ba", "aab", "bHimself"};
   for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -244,17 +189,20 @@ TEST(TeamResolution, MatchesThePlainLoopsOnRandomRecords) {
       flag = {random.chance(50) ? random.pick(names) : random.tinyText(4), random.flagLabel()};
     }
     Form1 fast;
-    Form1 plain;
-    for (Form1* form : {&fast, &plain}) {
-      addKills(*form, kills);
-      addFlags(*form, flags);
-      GetIndividualPlayers(*form);
-      // Marks left by an earlier run must not matter.
-      form->slots.ensure(kSlotCount);
-      for (std::string& team : form->slots.strTeam) team = random.chance(50) ? "Red" : "Blue";
-    }
+    literal::LiteralForm plain;
+    addKills(fast, kills);
+    addFlags(fast, flags);
+    GetIndividualPlayers(fast);
+    addKills(plain, kills);
+    addFlags(plain, flags);
+    literal::GetIndividualPlayers(plain);
+    // Marks left by an earlier run, different on the two sides, must not matter.
+    fast.slots.ensure(kSlotCount);
+    plain.slots.ensure(kSlotCount);
+    for (std::string& team : fast.slots.strTeam) team = random.chance(50) ? "Red" : "Blue";
+    for (std::string& team : plain.slots.strTeam) team = random.chance(50) ? "Red" : "Blue";
     SplitByColor(fast);
-    literalSplitByColor(plain);
+    literal::SplitByColor(plain);
     for (std::size_t i = 0; i < fast.List7.count(); ++i) {
       ASSERT_EQ(fast.slots.strName[i], plain.slots.strName[i]) << "slot " << i;
       ASSERT_EQ(fast.slots.strTeam[i], plain.slots.strTeam[i]) << "slot " << i;
@@ -262,7 +210,7 @@ TEST(TeamResolution, MatchesThePlainLoopsOnRandomRecords) {
     ASSERT_EQ(teamsOf(fast), teamsOf(plain)) << "after SplitByColor";
     for (int pass = 1; pass <= 3; ++pass) {
       subCheckTeam(fast);
-      literalCheckTeam(plain);
+      literal::subCheckTeam(plain);
       ASSERT_EQ(teamsOf(fast), teamsOf(plain)) << "after pass " << pass;
     }
   }
