@@ -11,12 +11,9 @@
 #include <CLI/CLI.hpp>
 
 #include "app/cli/cli_host.h"
+#include "korvex_version.h"
 #include "shell/analysis_run.h"
 #include "shell/side_dir.h"
-
-#ifndef KORVEX_VERSION
-#define KORVEX_VERSION "0.80"
-#endif
 
 namespace {
 
@@ -57,7 +54,7 @@ int main(int argc, char** argv) {
       ->option_text("DIR");
   app.add_flag("--open", open, "open the report with the system's associated application");
   app.add_flag("-q,--quiet", quiet, "no progress bar and no report path on success");
-  app.set_version_flag("--version", std::string("korvex ") + KORVEX_VERSION);
+  app.set_version_flag("--version", std::string("korvex ") + korvex::kVersion);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

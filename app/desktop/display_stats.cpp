@@ -25,6 +25,7 @@ namespace {
 constexpr int kClientWidthTwips = 4275;
 constexpr int kClientHeightTwips = 3345;
 constexpr int kInitialProgressMaximum = 1000;
+// The window's own fixed caption: it does not follow the program's version.
 constexpr const char* kTitleCaption = "Korvex Log Analyzer 0.80";
 // "*.*" would miss files without a dot on Linux.
 constexpr const char* kLogFilter = "Log Files (*.log);;All Files (*)";

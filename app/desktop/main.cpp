@@ -8,16 +8,13 @@
 #include "app/desktop/services.h"
 #include "app/desktop/twip_layout.h"
 #include "io/messages.h"
-
-#ifndef KORVEX_VERSION
-#define KORVEX_VERSION "0.80"
-#endif
+#include "korvex_version.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QString::fromLatin1(korvex::kProgramTitle));
   QApplication::setApplicationName(QString::fromLatin1(korvex::kProgramTitle));
-  QApplication::setApplicationVersion(QStringLiteral(KORVEX_VERSION));
+  QApplication::setApplicationVersion(QString::fromLatin1(korvex::kVersion));
   // Ties the windows to the installed desktop entry and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("korvex-log-analyzer"));
   korvex::useLayoutFontSize();

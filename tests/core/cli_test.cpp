@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/temp_dir.h"
+#include "korvex_version.h"
 
 namespace korvex {
 namespace {
@@ -76,7 +77,7 @@ TEST_F(CliTest, HelpAndVersion) {
   EXPECT_NE(help.out.find("--side-dir"), std::string::npos);
   const CliResult version = run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "korvex 0.80\n");
+  EXPECT_EQ(version.out, std::string("korvex ") + korvex::kVersion + "\n");
 }
 
 struct BadLog {
