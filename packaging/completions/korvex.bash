@@ -1,0 +1,32 @@
+# bash completion for korvex(1)                            -*- shell-script -*-
+# Installed as /usr/share/bash-completion/completions/korvex.
+
+_korvex()
+{
+    local cur prev words cword split
+    _init_completion -s || return
+
+    case $prev in
+        -o | --output-dir | --side-dir)
+            _filedir -d
+            return
+            ;;
+        -h | --help | --version)
+            return
+            ;;
+    esac
+    $split && return
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '-h --help -o --output-dir --side-dir --open
+            -q --quiet --version' -- "$cur"))
+        [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+        return
+    fi
+
+    # The logs: *.log and *.log.gz, and folders on the way to them.
+    _filedir 'log?(.gz)'
+} &&
+    complete -F _korvex korvex
+
+# ex: filetype=sh

@@ -1,0 +1,33 @@
+# fish completion for korvex(1).
+# Installed as /usr/share/fish/vendor_completions.d/korvex.fish.
+
+# The word being completed, without the long option and "=" in front of it.
+function __korvex_current_value
+    string replace -r -- '^--[^=]*=' '' (commandline -ct)
+end
+
+# The logs: *.log and *.log.gz, and folders on the way to them.
+function __korvex_complete_logs
+    set -l token (__korvex_current_value)
+    if string match -q -r -- '^~(/|$)' $token
+        # Globbed in the home folder, offered as typed: "~/...".
+        set -l rest (string sub -s 2 -- $token)
+        set -l found $HOME$rest*.log $HOME$rest*.log.gz $HOME$rest*/
+        string replace -- $HOME '~' $found
+    else
+        set -l found $token*.log $token*.log.gz $token*/
+        printf '%s\n' $found
+    end
+end
+
+function __korvex_complete_folders
+    __fish_complete_directories (__korvex_current_value)
+end
+
+complete -c korvex -f -a '(__korvex_complete_logs)'
+complete -c korvex -s h -l help -d 'Print a summary of the options and exit'
+complete -c korvex -l version -d 'Print the name and version and exit'
+complete -c korvex -s o -l output-dir -x -a '(__korvex_complete_folders)' -d 'Write the report into DIR'
+complete -c korvex -l side-dir -x -a '(__korvex_complete_folders)' -d 'Where the side files go'
+complete -c korvex -l open -d 'Open the report with the associated application'
+complete -c korvex -s q -l quiet -d 'No progress bar and no report path'
