@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/test_names.h"
 #include "reference/literal_form.h"
 
 namespace korvex {
@@ -62,7 +63,8 @@ TEST_P(StripColorCodesCase, InPlaceGivesTheSameTextAndTouchesNothingBeyond) {
   EXPECT_EQ(buffer.substr(c.text.size()), "#guard");
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, StripColorCodesCase, testing::ValuesIn(kStripCases));
+INSTANTIATE_TEST_SUITE_P(Texts, StripColorCodesCase, testing::ValuesIn(kStripCases),
+                         [](const auto& p) { return test_names::spelling(p.param.text); });
 
 // Against the reference's eleven literal passes, one per code.
 TEST(StripColorCodesRandom, MatchesTheElevenLiteralPassesOfTheReference) {

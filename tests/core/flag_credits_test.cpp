@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/test_names.h"
 #include "teams/flag_credits.h"
 #include "test_support_records.h"
 
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         CreditCase{"a label with both team words gives Blue",
                    {{"Ann", "Flag Grab (Red) Blue"}, {"Ann", "Flag Grab (Blue) Red"}},
                    "Ann", "Flag Grab", "", {2, "Blue"}}),
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+    [](const auto& p) { return test_names::fromWords(p.param.what); });
 
 // For every name and kind, FlagCredits gives the count and team slot that
 // GetFlagInfo gives, and teamAfter the slot after GetFlagInfo over all kinds

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "core/test_names.h"
 #include "shell/html_path.h"
 
 namespace korvex {
@@ -37,7 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"/logs/a.logbook", "", "/logs/a.htmlbook"},
         PathCase{"/logs/sp\xe9l.v2.log", "", "/logs/sp\xe9l.v2.html"},
         PathCase{"game.log", "", "game.html"},
-        PathCase{"", "/out", ""}));
+        PathCase{"", "/out", ""}),
+    [](const auto& p) {
+      const std::string log = test_names::spelling(p.param.log);
+      return *p.param.outputDir ? log + "_into_" + test_names::spelling(p.param.outputDir) : log;
+    });
 
 TEST(HtmlPath, NeverReplacesTheLog) {
   for (const char* log : {"/l/a.log", "/l/a", "/l/a.html", "/l/.log", "/l/a.LOG", "/l/a.log.txt"}) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/test_names.h"
 #include "report/html_report.h"
 
 namespace korvex {
@@ -249,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"no Blue, two Red", 0, 2, {"red 0", "red 1", "totals 4 5"}},
         LayoutCase{"one Blue, no Red", 1, 0, {"blue 0", "totals 1 2", "totals 3 0"}},
         LayoutCase{"nobody", 0, 0, {}}),
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+    [](const auto& p) { return test_names::fromWords(p.param.what); });
 
 // A report of several megabytes, which the writer hands on in pieces, still
 // holds every line once and in order.
@@ -329,7 +330,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterCase{"Napalm Rocket Splash", {"<h2>Arsonist Stats</h2>"}},
                     FilterCase{"Plague Dart", {"<h2>Assassin/Recon/Nurse Stats</h2>"}},
                     FilterCase{"Gauntlet", {"<h2>Other Stats</h2>"}}),
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+    [](const auto& p) {
+      return p.param.method.empty() ? std::string("SentryKills") : test_names::fromWords(p.param.method);
+    });
 
 // With every tally distinct (method number n of the tally table holds n) and
 // 99 sentry kills, each class row shows its cells in column order.

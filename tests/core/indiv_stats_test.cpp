@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/test_names.h"
 #include "reference/literal_form.h"
 #include "stats/indiv_stats.h"
 #include "test_support_records.h"
@@ -245,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(IndivStats, NameStandingTwice,
                          testing::Values(TwiceCase{"in both tables", {"Anna"}, {"Anna"}},
                                          TwiceCase{"twice in Blue", {"Anna", "Anna"}, {}},
                                          TwiceCase{"twice in Red", {}, {"Anna", "Anna"}}),
-                         [](const auto& p) { return "case" + std::to_string(p.index); });
+                         [](const auto& p) { return test_names::fromWords(p.param.what); });
 
 TEST(IndivStats, EachTallyCountsOnlyItsOwnMethod) {
   const std::vector<std::string> methods = {"Grenade",          "Shrapnel Grenade", "Napalm Grenade",
@@ -282,7 +283,7 @@ TEST_P(MethodWithoutTally, CountsAsFragAndDeathOnly) {
 
 INSTANTIATE_TEST_SUITE_P(IndivStats, MethodWithoutTally,
                          testing::Values("Magnotron Grenade", "", "Telefrag", "grenade", "Rocket Splash "),
-                         [](const auto& p) { return "case" + std::to_string(p.index); });
+                         [](const auto& p) { return test_names::spelling(p.param); });
 
 TEST(IndivStats, MovesTheProgressBarByPlayerAndCallsTheReportOnce) {
   const StatsRun run({{"Anna", "Bert"}, {"Carl"}, {}});
@@ -368,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {kBert, {"Totals", "1", "1", "0", "0", "0", "0", "0", "0", "1", "0"}, kSeparator,
                    kZeroRedTotals}},
         ListsCase{"nobody", {}, {}, {kEmptyBlueTotals, kSeparator, kZeroRedTotals}}),
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+    [](const auto& p) { return test_names::fromWords(p.param.what); });
 
 // ---- Random comparison ----
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/test_names.h"
 #include "reference/literal_form.h"
 #include "teams/roster.h"
 #include "test_support_records.h"
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         RosterCase{"two adjacent Himself-names at the end",
                    {{"Carl", "AHimself", "Knife"}, {"Dora", "HimselfB", "Knife"}},
                    {"Carl", "Dora"}}),
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+    [](const auto& p) { return test_names::fromWords(p.param.what); });
 
 TEST(Roster, IgnoresFlagAndSentryOnlyNamesAndChangesNoOtherTable) {
   Form1 form;

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string_view>
 
+#include "core/test_names.h"
+
 namespace korvex {
 
 // Internal linkage: other test files may print the fate as well.
@@ -70,7 +72,8 @@ TEST_P(ScreeningCase, SendsTheLineWhereItBelongs) {
   EXPECT_EQ(screenLine(GetParam().line), GetParam().fate);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ScreeningCase, testing::ValuesIn(kScreenCases));
+INSTANTIATE_TEST_SUITE_P(Lines, ScreeningCase, testing::ValuesIn(kScreenCases),
+                         [](const auto& p) { return test_names::spelling(p.param.line); });
 
 }  // namespace
 }  // namespace korvex

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/test_names.h"
 #include "reference/literal_form.h"
 #include "stats/indiv_stats.h"
 #include "teams/roster.h"
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         TeamCase{"team tables in roster order",
                  {{"Cy", "Flag Grab (Red)"}, {"Ann", "Flag Grab (Red)"}},
                  {{"Ann", "Bo", "Knife"}, {"Cy", "Bo", "Knife"}}, 0, {{}, {"Ann", "Cy"}}}),
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+    [](const auto& p) { return test_names::fromWords(p.param.what); });
 
 const std::vector<FlagEvent> kABlue = {{"A", "Flag Grab (Blue)"}};
 const std::vector<KillRecord> kChain = {{"A", "B", "Knife"}, {"B", "C", "Knife"}, {"C", "D", "Knife"}};
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                  3, {{"Q"}, {"R"}}},
         TeamCase{"placed players are not appended again",
                  kABlue, {{"B", "A", "Knife"}, {"A", "B", "Knife"}}, 3, {{"A"}, {"B"}}}),
-    [](const auto& p) { return "case" + std::to_string(p.index); });
+    [](const auto& p) { return test_names::fromWords(p.param.what); });
 
 TEST(TeamResolution, EmptyKillTableOrRosterKeepsTheFlagPlacement) {
   Form1 noKills;

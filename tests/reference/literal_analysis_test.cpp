@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/test_names.h"
 #include "reference/literal_analysis.h"
 #include "reference/literal_form.h"
 
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Mr Rocket almost dodged Bert", {}, {}, {}, {"Mr Rocket almost dodged Bert"}},
         // A sentry line that ends with the phrase has no name: not recognised.
         LineCase{"Anna's Sentry Gun was destroyed by ", {}, {}, {}, {"Anna's Sentry Gun was destroyed by "}},
-        LineCase{"Sentry Gun was destroyed by Bert.", {}, {}, {}, {"Sentry Gun was destroyed by Bert."}}));
+        LineCase{"Sentry Gun was destroyed by Bert.", {}, {}, {}, {"Sentry Gun was destroyed by Bert."}}),
+    [](const auto& p) { return test_names::spelling(p.param.line); });
 
 TEST(LiteralRecognition, SentryKillDropsTheLastCharacter) {
   const RunResult result = analyseLogs(
