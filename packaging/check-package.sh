@@ -2,25 +2,34 @@
 # Checks a built Debian package as a user would meet it: what it installs,
 # its control fields, its metadata, and the programs run from it, unpacked
 # into a scratch folder whose program folder cannot be written to.
-# Usage: packaging/check-package.sh [PACKAGE.deb]   (default: build/korvex_*.deb)
+# Usage: packaging/check-package.sh PACKAGE.deb
+#        packaging/check-package.sh --build BUILD-DIR   (makes the package
+#        from that build with cpack first, in a scratch folder)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export LC_ALL=C.UTF-8
-shopt -s nullglob
-if (($#)); then
-  deb=$1
-else
-  debs=(build/korvex_*.deb)
-  ((${#debs[@]} == 1)) || { echo "check-package.sh: expected one build/korvex_*.deb, found ${#debs[@]}" >&2; exit 1; }
-  deb=${debs[0]}
-fi
-fixture=tests/fixtures/ctf-crlf
-status=0
-fail() { echo "$deb: $*"; status=1; }
-
+usage="usage: check-package.sh PACKAGE.deb | --build BUILD-DIR"
 scratch=$(mktemp -d)
 trap 'chmod -R u+w "$scratch"; rm -rf "$scratch"' EXIT
 chmod 755 "$scratch"
+
+case ${1:?$usage} in
+  --build)
+    build=$(readlink -f "${2:?$usage}")
+    if ! cpack --config "$build/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack.log" 2>&1; then
+      cat "$scratch/cpack.log" >&2
+      exit 1
+    fi
+    debs=("$scratch"/package/korvex_*.deb)
+    [[ -f ${debs[0]} ]] || { echo "check-package.sh: cpack made no korvex_*.deb" >&2; exit 1; }
+    deb=${debs[0]}
+    ;;
+  *) deb=$1 ;;
+esac
+fixture=tests/fixtures/ctf-crlf
+status=0
+fail() { echo "$(basename "$deb"): $*"; status=1; }
+
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 
@@ -104,7 +113,7 @@ leftovers=$(find "$root" -type f -name '*.txt')
 run QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$home/.config" "$root/usr/bin/korvex-log-analyzer" \
   >"$scratch/desktop.log" 2>&1 &
 desktop=$!
-sleep 2
+sleep 1
 if kill -0 "$desktop" 2>/dev/null; then
   kill "$desktop"
   wait "$desktop" 2>/dev/null || true
@@ -113,5 +122,5 @@ else
   fail "korvex-log-analyzer ended by itself (status $code): $(head -n 5 "$scratch/desktop.log")"
 fi
 
-((status == 0)) && echo "$deb: contents, control fields, metadata and the installed programs are as expected"
+((status == 0)) && echo "$(basename "$deb"): contents, control fields, metadata and the installed programs are as expected"
 exit $status
