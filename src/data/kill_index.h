@@ -6,6 +6,7 @@
 
 #include "data/name_ids.h"
 #include "data/table.h"
+#include "data/weapon_methods.h"
 
 namespace korvex {
 
@@ -14,13 +15,15 @@ namespace korvex {
 // the table once per player.
 struct KillIndex {
   static constexpr std::uint64_t kNoRecord = UINT64_MAX;
-  static constexpr std::uint8_t kSuicideMethod = 41;  // method "Suicide"
-  static constexpr std::uint8_t kOtherMethod = 42;    // a method without a tally
+  // A record's method is the index of its weapon tally, or one of these two.
+  static constexpr auto kSuicideMethod = static_cast<std::uint8_t>(kWeaponCount);  // "Suicide"
+  static constexpr auto kOtherMethod = static_cast<std::uint8_t>(kWeaponCount + 1);  // no tally
+  static_assert(kWeaponCount + 1 <= UINT8_MAX);
 
   NameIds names;  // every killer and victim name
   std::vector<std::uint32_t> killer;  // by record
   std::vector<std::uint32_t> victim;  // by record
-  std::vector<std::uint8_t> method;   // by record: weapon tally index, or the two above
+  std::vector<std::uint8_t> method;   // by record
   // By name: the first record with that name as killer, and the first with it
   // as victim of a real kill (killer not "Himself").
   std::vector<std::uint64_t> firstAsKiller;

@@ -2,6 +2,8 @@
 
 namespace korvex::literal {
 
+// Spelt out here, not taken from the core, on purpose: the comparisons hold
+// the core's own list (its names and their order) to this one.
 const std::array<const char*, kTallyCount> kTallyMethods = {
     "Rocket Splash",     "Rocket Hit",        "Turret Grenade",   "Proximity Grenade",
     "Hyperblaster",      "Homing Missile",    "MegaChaingun",     "Minigun",
