@@ -204,15 +204,17 @@ std::array<std::string, StatisticsLists::kColumnCount> totalsRow(const PlayerSlo
   return row;
 }
 
-void fillLists(StatisticsLists& lists, const PlayerSlots& slots, std::size_t b, std::size_t n) {
-  for (TextList* list : lists.columns()) list->reserve(list->count() + n + 3);
-  for (std::size_t s = 0; s < b; ++s) lists.appendRow(playerRow(slots, s));
-  lists.appendRow(totalsRow(slots, 0, b, true));
+// Blue players are slots 0 to blueCount - 1, Red ones the rest up to playerCount.
+void fillLists(StatisticsLists& lists, const PlayerSlots& slots, std::size_t blueCount,
+               std::size_t playerCount) {
+  for (TextList* list : lists.columns()) list->reserve(list->count() + playerCount + 3);
+  for (std::size_t s = 0; s < blueCount; ++s) lists.appendRow(playerRow(slots, s));
+  lists.appendRow(totalsRow(slots, 0, blueCount, true));
   std::array<std::string, StatisticsLists::kColumnCount> separator;
   separator.fill(" ");
   lists.appendRow(separator);
-  for (std::size_t s = b; s < n; ++s) lists.appendRow(playerRow(slots, s));
-  lists.appendRow(totalsRow(slots, b, n, false));
+  for (std::size_t s = blueCount; s < playerCount; ++s) lists.appendRow(playerRow(slots, s));
+  lists.appendRow(totalsRow(slots, blueCount, playerCount, false));
 }
 
 Count share(Count maximum, double fraction) {
@@ -223,10 +225,10 @@ Count share(Count maximum, double fraction) {
 
 void GetIndivStats(Form1& form, StatisticsLists& lists, Progress& progress,
                    const ReportWriter& outputToHtml) {
-  const std::size_t b = form.List8.count();
-  const std::size_t n = b + form.List9.count();
+  const std::size_t blueCount = form.List8.count();
+  const std::size_t playerCount = blueCount + form.List9.count();
   PlayerSlots& slots = form.slots;
-  slots.ensure(n);
+  slots.ensure(playerCount);
   for (std::size_t s = 0; s < slots.size(); ++s) {
     slots.strName[s].clear();
     for (auto* counts : {&slots.intFrags, &slots.intDeaths, &slots.intFlagGrabs,
@@ -238,15 +240,15 @@ void GetIndivStats(Form1& form, StatisticsLists& lists, Progress& progress,
 
   const KillIndex& index = form.killIndex();
   StatsPass pass(form, index);
-  const Count maximum = static_cast<Count>(n) * 100 + 50;
+  const Count maximum = static_cast<Count>(playerCount) * 100 + 50;
   progress.setMaximum(maximum);
   pass.countFragsAndDeaths();
   progress.setMaximum(maximum);
   pass.countEventsAndWeapons(progress);
   pass.removeTakenRecords();
   progress.setValue(share(progress.maximum(), 0.8));
-  fillLists(lists, slots, b, n);
-  outputToHtml(b, n - b);
+  fillLists(lists, slots, blueCount, playerCount);
+  outputToHtml(blueCount, playerCount - blueCount);
   progress.setValue(share(progress.maximum(), 0.9));
 }
 

@@ -9,8 +9,9 @@
 
 namespace korvex {
 
-// Writes the report for B Blue and R Red players (slots 0 to B + R - 1).
-using ReportWriter = std::function<void(std::size_t intTemp, std::size_t intBegin)>;
+// Writes the report for the Blue and the Red players (slots 0 to
+// blueCount + redCount - 1, Blue first).
+using ReportWriter = std::function<void(std::size_t blueCount, std::size_t redCount)>;
 
 // The statistics stage: counts for every player of the team tables into the
 // player slots (Blue rows first, then Red), the statistics lists, and then

@@ -111,7 +111,7 @@ Count GetFlagInfo(LiteralForm& form, const std::string& clnMember, const std::st
 void SplitByColor(LiteralForm& form);
 void subCheckTeam(LiteralForm& form);
 void GetIndivStats(LiteralForm& form);
-void OutputToHTML(LiteralForm& form, std::size_t intTemp, std::size_t intBegin);
+void OutputToHTML(LiteralForm& form, std::size_t blueCount, std::size_t redCount);
 void subOpenHtml(LiteralForm& form);
 
 // The rule routines of the recognition stage, one line and one rule at a

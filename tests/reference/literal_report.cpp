@@ -205,14 +205,15 @@ void writeClassSection(LiteralForm& form, const ClassSection& section, std::size
 
 }  // namespace
 
-void OutputToHTML(LiteralForm& form, std::size_t intTemp, std::size_t intBegin) {
-  const std::size_t blue = intTemp;
-  const std::size_t players = intTemp + intBegin;
+void OutputToHTML(LiteralForm& form, std::size_t blueCount, std::size_t redCount) {
+  const std::size_t players = blueCount + redCount;
   form.report.rewrite();
   form.report.writeLine(kHead);
-  writeFragStats(form, blue, players);
-  writeFlagStats(form, blue, players);
-  for (const ClassSection& section : classSections()) writeClassSection(form, section, blue, players);
+  writeFragStats(form, blueCount, players);
+  writeFlagStats(form, blueCount, players);
+  for (const ClassSection& section : classSections()) {
+    writeClassSection(form, section, blueCount, players);
+  }
 }
 
 void subOpenHtml(LiteralForm& form) {
