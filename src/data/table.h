@@ -108,7 +108,6 @@ class Table {
     ++version_;
     return rows_;
   }
-  void reserve(std::size_t n) { rows_.reserve(n); }
 
   // Changes with every change of the rows; lets an index built over the
   // table tell that it is out of date.
