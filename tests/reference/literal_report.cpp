@@ -24,6 +24,8 @@ struct ClassSection {
   const char* closing;
 };
 
+// The report's weapon tables, with their methods by name, spelt out here
+// rather than taken from the core, so that the comparison checks the core's.
 const std::vector<ClassSection>& classSections() {
   static const std::vector<ClassSection> sections = {
       {"<h2>Marine Stats</h2>",

@@ -1,6 +1,8 @@
 #pragma once
 // The 73 recognition rules in the order of trial, as plain data. The
 // literal recognition applies them; the log generator writes lines for them.
+// They are spelt out here, not taken from the core's rule table, so that a
+// wrong phrase, weapon text or method there shows up as a difference.
 
 #include <array>
 #include <cstddef>
