@@ -11,7 +11,7 @@ std::string removeAll(const std::string& text, const std::string& code) {
   std::string out;
   std::size_t at = 1;
   while (at <= text.size()) {
-    if (midChars(text, at, code.size()) == code) {
+    if (text.compare(at - 1, code.size(), code) == 0) {
       at += code.size();
     } else {
       out += text[at - 1];

@@ -1,5 +1,8 @@
 // Recognition as plain loops: every row of the log-line table against the
 // 73 rules in order, then the sweep that removes the marked rows.
+#include <string>
+#include <vector>
+
 #include "reference/literal_form.h"
 #include "reference/literal_rules.h"
 
@@ -100,14 +103,17 @@ void KillCheck(LiteralForm& form) {
       if (applyRule(form, rule, line, r)) break;
     }
   }
-  std::size_t r = 0;
-  while (r < form.List1.count()) {
-    if (form.List1.row(r).empty()) {
-      form.List1.remove(r);
-    } else {
-      ++r;
-    }
+  // The sweep. Walking from row 0 and removing each empty row, then looking
+  // at the same row number again, leaves exactly the rows that are not
+  // empty, in their order; they are copied forward in one pass instead, as
+  // one removal after another would take time growing with the square of a
+  // long table.
+  std::vector<std::string> left;
+  for (std::size_t r = 0; r < form.List1.count(); ++r) {
+    if (!form.List1.row(r).empty()) left.push_back(form.List1.row(r));
   }
+  form.List1.clear();
+  for (const std::string& row : left) form.List1.append(row);
 }
 
 }  // namespace korvex::literal
