@@ -9,6 +9,14 @@ inline constexpr const char* kProgramTitle = "Korvex Log Analyzer";
 
 enum class MessageIcon { None, Stop };
 
+// What a message is about, so that a host can add the next step its own
+// user can take (the desktop names its menus; the command line has none).
+enum class MessageTopic {
+  General,
+  ReportNotWritten,  // the report could not be written where it belongs
+  NothingLoaded,     // Process before any log was loaded
+};
+
 // A message box: its text, its icon, and for messages about a file the file
 // and the reason, which a host may show beside the text.
 struct Message {
@@ -16,6 +24,7 @@ struct Message {
   MessageIcon icon = MessageIcon::None;
   std::filesystem::path subject;
   std::string reason;
+  MessageTopic topic = MessageTopic::General;
 };
 
 class MessageSink {

@@ -20,6 +20,7 @@ constexpr int kProcessTeamPasses = 2;
 void AnalysisShell::ClearLists() {
   form_.clearTables();
   lists_.clear();
+  loadedSinceClear_ = false;
 }
 
 void AnalysisShell::mnuAppend_Click() {
@@ -29,7 +30,8 @@ void AnalysisShell::mnuAppend_Click() {
 
 RunOutcome AnalysisShell::mnuOpen_Click() {
   const std::string inputDir = host_.readSetting(kSettingInputDir);
-  chosenLog_ = host_.chooseLog(inputDir.empty() ? host_.programDir() : std::filesystem::path(inputDir));
+  chosenLog_ =
+      host_.chooseLog(inputDir.empty() ? host_.logDialogDir() : std::filesystem::path(inputDir));
 
   SideFileProblems sideProblems(host_);
   const bool append = host_.appendMode();
@@ -42,6 +44,7 @@ RunOutcome AnalysisShell::mnuOpen_Click() {
     case LoadOutcome::Unreadable:
       return RunOutcome::LogNotRead;
     case LoadOutcome::Loaded:
+      loadedSinceClear_ = true;
       break;
   }
   if (append) return RunOutcome::Loaded;
@@ -77,15 +80,22 @@ RunOutcome AnalysisShell::analyse(int teamPasses, bool process, SideFileProblems
 bool AnalysisShell::writeReport(std::size_t blue, std::size_t red) {
   lastReport_ = GetHtmlPath(chosenLog_, host_.readSetting(kSettingOutputDir));
   if (lastReport_.empty()) {
-    host_.showMessage({"Cannot write the report: no log has been chosen", MessageIcon::Stop, {},
-                       "no log has been chosen"});
+    // The report is named after the log last chosen; a cancelled Open after
+    // some loads leaves lines to analyse but no name for their report.
+    if (loadedSinceClear_) {
+      host_.showMessage({"Cannot write the report: no log has been chosen", MessageIcon::Stop, {},
+                         "no log has been chosen"});
+    } else {
+      host_.showMessage({"Nothing loaded yet: open a log first", MessageIcon::Stop, {},
+                         "nothing loaded", MessageTopic::NothingLoaded});
+    }
     return false;
   }
   AtomicFile report(lastReport_);
   OutputToHTML(form_.slots, lists_, blue, red, [&](std::string_view bytes) { report.write(bytes); });
   if (const FileError error = report.commit()) {
     host_.showMessage({"Cannot write the report " + lastReport_.string() + ": " + error.reason,
-                       MessageIcon::Stop, lastReport_, error.reason});
+                       MessageIcon::Stop, lastReport_, error.reason, MessageTopic::ReportNotWritten});
     return false;
   }
   return true;

@@ -53,6 +53,8 @@ class AnalysisShell {
   StatisticsLists lists_;
   std::filesystem::path chosenLog_;
   std::filesystem::path lastReport_;
+  // Whether a log was loaded since the tables were last emptied.
+  bool loadedSinceClear_ = false;
 };
 
 }  // namespace korvex

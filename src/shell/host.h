@@ -30,6 +30,8 @@ class Host : public MessageSink, public Progress {
   virtual std::string readSetting(std::string_view key) = 0;
 
   virtual std::filesystem::path programDir() = 0;
+  // Where the file-open dialog starts when no input folder is saved.
+  virtual std::filesystem::path logDialogDir() { return programDir(); }
   // Where "logoutput.txt", "ignored.txt", "chat.txt" and "unknown.txt" go.
   virtual std::filesystem::path sideFileDir() = 0;
 

@@ -201,8 +201,30 @@ TEST_F(AnalysisRunTest, UnwritableReportIsReportedAndNotOpened) {
   EXPECT_NE(host.messages[0].text.find((dir / "no-such-folder" / "chain.html").string()),
             std::string::npos);
   EXPECT_NE(host.messages[0].text.find("No such file or directory"), std::string::npos);
+  EXPECT_EQ(host.messages[0].topic, MessageTopic::ReportNotWritten);
   EXPECT_TRUE(host.opened.empty());
   EXPECT_EQ(side("unknown.txt"), "Echo waves\r\n");
+}
+
+// Process with no log chosen: before any load the message says there is
+// nothing to analyse; after loads and a cancelled Open there are lines but
+// no name for their report.
+TEST_F(AnalysisRunTest, ProcessWithoutAChosenLogSaysWhy) {
+  shell.mnuAppend_Click();
+  EXPECT_EQ(shell.cmdProcess_Click(), RunOutcome::ReportNotWritten);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].topic, MessageTopic::NothingLoaded);
+  EXPECT_EQ(host.messages[0].text.rfind("Nothing loaded yet", 0), 0u);
+
+  host.dialogAnswers = {dir / "chain.log", ""};
+  shell.mnuOpen_Click();
+  shell.mnuOpen_Click();  // "Choose a file!"
+  host.messages.clear();
+  EXPECT_EQ(shell.cmdProcess_Click(), RunOutcome::ReportNotWritten);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "Cannot write the report: no log has been chosen");
+  EXPECT_EQ(host.messages[0].topic, MessageTopic::General);
+  EXPECT_TRUE(host.opened.empty());
 }
 
 TEST_F(AnalysisRunTest, ReportGoesIntoTheOutputFolder) {
