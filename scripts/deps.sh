@@ -5,8 +5,9 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libcli11-dev
           libbenchmark-dev qt6-base-dev fonts-liberation clang libclang-rt-14-dev time
-          # The Debian package and its checks: dpkg-shlibdeps, the icon's
-          # sizes, the metadata validators, the shells whose completions ship.
+          # The desktop program embeds its icon in the sizes rsvg-convert
+          # draws. The Debian package and its checks: dpkg-shlibdeps, the
+          # metadata validators, the shells whose completions ship.
           dpkg-dev file librsvg2-bin desktop-file-utils appstream man-db
           bash-completion zsh fish "$@")
 missing=()

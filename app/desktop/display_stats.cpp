@@ -1,5 +1,6 @@
 #include "app/desktop/display_stats.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QLabel>
@@ -12,7 +13,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "app/desktop/message_box.h"
 #include "app/desktop/options_window.h"
+#include "app/desktop/program_icon.h"
 #include "app/desktop/qt_paths.h"
 #include "app/desktop/run_progress_bar.h"
 #include "app/desktop/settings_store.h"
@@ -32,10 +35,6 @@ constexpr const char* kLogFilter = "Log Files (*.log);;All Files (*)";
 
 int toBarUnits(std::int64_t value) {
   return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
-}
-
-QMessageBox::Icon boxIcon(MessageIcon icon) {
-  return icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon;
 }
 
 }  // namespace
@@ -61,6 +60,8 @@ class DisplayStats::WindowHost final : public Host {
   std::filesystem::path chooseLog(const std::filesystem::path& initialDir) override {
     const QString chosen =
         window_.services_.openFile(&window_, toQString(initialDir), QString::fromLatin1(kLogFilter));
+    paintUncovered();
+    if (!chosen.isEmpty()) setBusy(true);
     return chosen.isEmpty() ? std::filesystem::path() : toPath(chosen);
   }
 
@@ -71,6 +72,7 @@ class DisplayStats::WindowHost final : public Host {
   }
 
   std::filesystem::path programDir() override { return window_.folders_.programDir; }
+  std::filesystem::path logDialogDir() override { return window_.folders_.logDialogDir; }
   std::filesystem::path sideFileDir() override { return window_.folders_.sideFileDir; }
 
   void openDocument(const std::filesystem::path& path) override {
@@ -79,15 +81,25 @@ class DisplayStats::WindowHost final : public Host {
   }
 
   void showMessage(const Message& message) override {
-    QMessageBox box(boxIcon(message.icon), QString::fromLatin1(kProgramTitle),
-                    QString::fromStdString(message.text), QMessageBox::Ok, &window_);
-    const QString subject = toQString(message.subject);
-    if (!subject.isEmpty() && !box.text().contains(subject)) {
-      box.setInformativeText(message.reason.empty()
-                                 ? subject
-                                 : subject + QStringLiteral(": ") + QString::fromStdString(message.reason));
-    }
+    QMessageBox box(&window_);
+    fillMessageBox(box, message);
+    const bool wasBusy = busy_;
+    setBusy(false);
     window_.services_.runMessageBox(box);
+    paintUncovered();
+    setBusy(wasBusy);
+  }
+
+  // The wait cursor over the program's windows, from the moment a command
+  // starts its work until it ends; never over a message box.
+  void setBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    if (busy) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+      QApplication::restoreOverrideCursor();
+    }
   }
 
   void setVisible(bool visible) override { window_.prgProgress->setVisible(visible); }
@@ -97,10 +109,15 @@ class DisplayStats::WindowHost final : public Host {
   void setValue(std::int64_t value) override { window_.prgProgress->showPosition(toBarUnits(value)); }
 
  private:
+  // A run holds the event loop, so the part of the window that a dialog
+  // covered would stay unpainted until the run ends: paint it all now.
+  void paintUncovered() { window_.repaint(); }
+
   DisplayStats& window_;
   // Kept here, with the check mark following it: a checkable QAction flips
   // its own mark before its triggered() reaches the Append toggle.
   bool appendMode_ = false;
+  bool busy_ = false;
 };
 
 DisplayStats::DisplayStats(DesktopServices services, ProgramFolders folders)
@@ -109,6 +126,10 @@ DisplayStats::DisplayStats(DesktopServices services, ProgramFolders folders)
       host_(std::make_unique<WindowHost>(*this)) {
   setObjectName(QStringLiteral("DisplayStats"));
   setWindowTitle(QString::fromLatin1(kProgramTitle));
+  setWindowIcon(programIcon());
+  // The window has a fixed size: no maximise button.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   buildMenus();
   buildControls();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -120,20 +141,22 @@ DisplayStats::~DisplayStats() { delete options_.data(); }
 
 frmOptions* DisplayStats::optionsWindow() const { return options_.data(); }
 
+// The ampersands give the menus and their items access keys (Alt+F, then
+// O); none of them has a shortcut.
 void DisplayStats::buildMenus() {
-  QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("File"));
+  QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
   mnuFile->setObjectName(QStringLiteral("mnuFile"));
-  mnuOpen = mnuFile->addAction(QStringLiteral("Open"));
+  mnuOpen = mnuFile->addAction(QStringLiteral("&Open"));
   mnuOpen->setObjectName(QStringLiteral("mnuOpen"));
-  mnuExit = mnuFile->addAction(QStringLiteral("Exit"));
+  mnuExit = mnuFile->addAction(QStringLiteral("E&xit"));
   mnuExit->setObjectName(QStringLiteral("mnuExit"));
 
-  QMenu* mnuTools = menuBar()->addMenu(QStringLiteral("Tools"));
+  QMenu* mnuTools = menuBar()->addMenu(QStringLiteral("&Tools"));
   mnuTools->setObjectName(QStringLiteral("mnuTools"));
-  mnuAppend = mnuTools->addAction(QStringLiteral("Append"));
+  mnuAppend = mnuTools->addAction(QStringLiteral("&Append"));
   mnuAppend->setObjectName(QStringLiteral("mnuAppend"));
   mnuAppend->setCheckable(true);
-  mnuOptions = mnuTools->addAction(QStringLiteral("Options"));
+  mnuOptions = mnuTools->addAction(QStringLiteral("&Options"));
   mnuOptions->setObjectName(QStringLiteral("mnuOptions"));
 
   connect(mnuOpen, &QAction::triggered, this, &DisplayStats::mnuOpen_Click);
@@ -145,6 +168,8 @@ void DisplayStats::buildMenus() {
 void DisplayStats::buildControls() {
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("client"));
+  // The controls are laid out for 8 pt; the menus keep the user's font.
+  client->setFont(layoutFont());
   client->setFixedSize(twipsToPixels(kClientWidthTwips, kClientHeightTwips, *client));
   setCentralWidget(client);
 
@@ -154,7 +179,7 @@ void DisplayStats::buildControls() {
   titleFont.setStyleHint(QFont::Serif);
   Label12->setFont(titleFont);
   placeAt(*Label12, {1035, 840, 2280, 285});
-  widenToFit({Label12}, Growth::Centred);
+  widenToFit(*Label12);
 
   cmdProcess = new QPushButton(QStringLiteral("Process"), client);
   cmdProcess->setObjectName(QStringLiteral("cmdProcess"));
@@ -180,7 +205,9 @@ void DisplayStats::closeEvent(QCloseEvent* event) {
 }
 
 void DisplayStats::mnuOpen_Click() {
+  // Busy once a log has been chosen (the file dialog is the user's time).
   if (shell_) shell_->mnuOpen_Click();
+  host_->setBusy(false);
 }
 
 void DisplayStats::mnuExit_Click() { close(); }
@@ -198,7 +225,9 @@ void DisplayStats::mnuOptions_Click() {
 }
 
 void DisplayStats::cmdProcess_Click() {
+  host_->setBusy(true);
   if (shell_) shell_->cmdProcess_Click();
+  host_->setBusy(false);
 }
 
 }  // namespace korvex

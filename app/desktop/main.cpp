@@ -5,8 +5,8 @@
 #include <csignal>
 
 #include "app/desktop/display_stats.h"
+#include "app/desktop/program_icon.h"
 #include "app/desktop/services.h"
-#include "app/desktop/twip_layout.h"
 #include "io/messages.h"
 #include "korvex_version.h"
 
@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QString::fromLatin1(korvex::kVersion));
   // Ties the windows to the installed desktop entry and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("korvex-log-analyzer"));
-  korvex::useLayoutFontSize();
+  // Qt's own dialogs and the message boxes carry the icon too.
+  QApplication::setWindowIcon(korvex::programIcon());
 
   // A file-size limit must show as a write error, not end the program.
   std::signal(SIGXFSZ, SIG_IGN);

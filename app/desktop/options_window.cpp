@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/desktop/program_icon.h"
 #include "app/desktop/settings_store.h"
 #include "app/desktop/twip_layout.h"
 #include "shell/host.h"
@@ -37,9 +38,17 @@ frmOptions::frmOptions(FolderBrowser browseForDirectory)
       cmdCancel(makeControl<QPushButton>(this, "cmdCancel", "Cancel", {3720, 1680, 1215, 495})) {
   setObjectName(QStringLiteral("frmOptions"));
   setWindowTitle(QStringLiteral("Options"));
+  setWindowIcon(programIcon());
+  // A fixed-size dialog: a title and a close box, nothing to maximise.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setAttribute(Qt::WA_DeleteOnClose);
+  setFont(layoutFont());
   setFixedSize(twipsToPixels(kClientWidthTwips, kClientHeightTwips, *this));
-  widenToFit({Label1, Label2}, Growth::RightEdgeKept);
+  fitInFrontOf({Label1, Label2}, txtInputDir->x());
+  // Enter presses OK wherever no other button has the focus; Esc rejects
+  // the dialog, which is Cancel.
+  cmdOK->setDefault(true);
 
   connect(cmdBrowseIn, &QPushButton::clicked, this, &frmOptions::cmdBrowseIn_Click);
   connect(cmdBrowseOut, &QPushButton::clicked, this, &frmOptions::cmdBrowseOut_Click);
@@ -66,9 +75,9 @@ void frmOptions::browseInto(QLineEdit& field) {
 void frmOptions::cmdOK_Click() {
   writeSetting(kSettingInputDir, txtInputDir->text());
   writeSetting(kSettingOutputDir, txtOutputDir->text());
-  close();
+  accept();
 }
 
-void frmOptions::cmdCancel_Click() { close(); }
+void frmOptions::cmdCancel_Click() { reject(); }
 
 }  // namespace korvex

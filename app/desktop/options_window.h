@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
 #include <functional>
 
@@ -11,9 +11,9 @@ class QPushButton;
 namespace korvex {
 
 // The options window: edits the settings "InputDir" and "OutputDir". A
-// window of its own (no owner), deleted when closed. OK saves both fields;
-// Cancel and the close box save nothing.
-class frmOptions : public QWidget {
+// modeless dialog of its own (no owner), deleted when closed. OK (and
+// Enter) saves both fields; Cancel, Esc and the close box save nothing.
+class frmOptions : public QDialog {
   Q_OBJECT
 
  public:

@@ -1,6 +1,7 @@
 #include "app/desktop/services.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -20,9 +21,13 @@ DesktopServices platformServices() {
   return services;
 }
 
+ProgramFolders ProgramFolders::forProgramIn(const std::filesystem::path& programDir) {
+  const bool writable = isWritableDir(programDir);
+  return {programDir, defaultSideFileDir(programDir), writable ? programDir : toPath(QDir::homePath())};
+}
+
 ProgramFolders ProgramFolders::ofThisProgram() {
-  const auto programDir = toPath(QCoreApplication::applicationDirPath());
-  return {programDir, defaultSideFileDir(programDir)};
+  return forProgramIn(toPath(QCoreApplication::applicationDirPath()));
 }
 
 }  // namespace korvex

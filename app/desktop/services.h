@@ -28,14 +28,20 @@ struct DesktopServices {
 // The real dialogs.
 DesktopServices platformServices();
 
-// The program's own folder and the folder of the side files
-// ("logoutput.txt", "ignored.txt", "chat.txt", "unknown.txt").
+// The program's own folder, the folder of the side files ("logoutput.txt",
+// "ignored.txt", "chat.txt", "unknown.txt") and the folder in which
+// File > Open starts when no input folder is saved.
 struct ProgramFolders {
   std::filesystem::path programDir;
   std::filesystem::path sideFileDir;
+  std::filesystem::path logDialogDir;
 
-  // The running executable's folder; the side files go there, or to the
-  // per-user data folder when it cannot be written to.
+  // For a program in programDir: the side files and the Open dialog use
+  // that folder; when it cannot be written to (an installed program), the
+  // side files go to the per-user data folder and the dialog starts in the
+  // home folder.
+  static ProgramFolders forProgramIn(const std::filesystem::path& programDir);
+  // For the running executable.
   static ProgramFolders ofThisProgram();
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QRect>
 #include <QSize>
 
@@ -27,16 +28,22 @@ QRect twipsToPixels(const Twips& twips, const QPaintDevice& device);
 // Puts a child widget at its twip rectangle.
 void placeAt(QWidget& widget, const Twips& twips);
 
-// Labels whose text needs more room than their rectangle are widened (and
-// made taller) rather than clipped. Centred: the label grows evenly on both
-// sides and centres its text. RightEdgeKept: the labels of a column in front
-// of text fields grow to the left together, so their text stays aligned and
-// clear of the fields.
-enum class Growth { Centred, RightEdgeKept };
-void widenToFit(std::initializer_list<QLabel*> labels, Growth growth);
+// A label whose text needs more room than its rectangle is widened (and
+// made taller) rather than clipped: it grows evenly on both sides and
+// centres its text.
+void widenToFit(QLabel& label);
 
-// The point size the window layout was made for; the user's font family is kept.
+// The labels of a column in front of text fields that start at fieldLeft:
+// they end a gap before the fields (the style's spacing between a label and
+// its field, or, where the text leaves less room, half of what is left, the
+// labels' margin taking the other half) and grow to the left together as far
+// as their text needs, so it stays aligned and clear of the fields.
+void fitInFrontOf(std::initializer_list<QLabel*> labels, int fieldLeft);
+
+// The font the windows' controls were laid out for: the user's family at
+// 8 pt. Only the program's own windows use it; Qt's dialogs and message
+// boxes keep the user's settings.
 inline constexpr int kLayoutPointSize = 8;
-void useLayoutFontSize();
+QFont layoutFont();
 
 }  // namespace korvex

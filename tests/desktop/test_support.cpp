@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,7 @@ DesktopServices FakeServices::services() {
   DesktopServices services;
   services.openFile = [this](QWidget*, const QString& initialDir, const QString& filter) {
     fileDialogs.append({initialDir, filter});
+    if (onFileDialogClosed) onFileDialogClosed();
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
   };
   services.browseForDirectory = [this](QWidget*, const QString& title, const QString& initialFolder) {
@@ -51,7 +53,12 @@ DesktopServices FakeServices::services() {
     return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
   };
   services.runMessageBox = [this](QMessageBox& box) {
-    boxes.append({box.windowTitle(), box.text(), box.informativeText(), box.icon(), box.standardButtons()});
+    // Shown and closed at once, so that it has the size it would have on screen.
+    box.show();
+    boxes.append({box.windowTitle(), box.text(), box.informativeText(), box.icon(),
+                  box.standardButtons(), box.font(), box.width(),
+                  QApplication::overrideCursor() != nullptr});
+    box.hide();
   };
   return services;
 }
@@ -67,6 +74,8 @@ Workspace::Workspace() {
   QDir().mkpath(sideDir());
 }
 
-ProgramFolders Workspace::folders() const { return {toPath(programDir()), toPath(sideDir())}; }
+ProgramFolders Workspace::folders() const {
+  return {toPath(programDir()), toPath(sideDir()), toPath(programDir())};
+}
 
 }  // namespace korvex::test

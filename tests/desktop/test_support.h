@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
@@ -8,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <functional>
 
 #include "app/desktop/services.h"
 
@@ -44,6 +47,9 @@ class FakeServices {
     QString informativeText;
     QMessageBox::Icon icon;
     QMessageBox::StandardButtons buttons;
+    QFont font;
+    int width;        // as shown
+    bool busyCursor;  // whether the wait cursor was up meanwhile
   };
 
   QStringList fileAnswers;    // one per Open; "" is a cancelled dialog
@@ -51,6 +57,8 @@ class FakeServices {
   QList<FileDialogCall> fileDialogs;
   QList<PickerCall> pickers;
   QList<Box> boxes;
+  // Called as the file dialog closes, before its answer reaches the window.
+  std::function<void()> onFileDialogClosed;
 
   DesktopServices services();
 };

@@ -1,6 +1,7 @@
 // The main window driving real runs over sample logs: start state, append
 // mode, Open and Process, the progress bar, messages, and closing.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -14,12 +15,13 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 #include "app/desktop/display_stats.h"
 #include "app/desktop/options_window.h"
+#include "app/desktop/qt_paths.h"
 #include "app/desktop/settings_store.h"
-#include "app/desktop/twip_layout.h"
 #include "shell/host.h"
 #include "test_support.h"
 
@@ -61,6 +63,24 @@ class PaintLog : public QObject {
   QPushButton* button_;
 };
 
+// Calls back at every paint of the watched widgets.
+class PaintWatch : public QObject {
+ public:
+  PaintWatch(const QList<QWidget*>& widgets, std::function<void(QWidget*)> onPaint)
+      : onPaint_(std::move(onPaint)) {
+    for (QWidget* widget : widgets) widget->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) onPaint_(static_cast<QWidget*>(watched));
+    return false;
+  }
+
+ private:
+  std::function<void(QWidget*)> onPaint_;
+};
+
 bool everythingEmpty(AnalysisShell& shell) {
   Form1& form = shell.form();
   for (const Table* table : {&form.List1, &form.List2, &form.List3, &form.List4, &form.List5,
@@ -84,15 +104,22 @@ class MainWindowTest : public QObject {
   void cleanup();
 
   void startsWithMenusOnlyAndAppendOff();
+  void windowsCarryTheProgramIcon();
+  void accessKeysOpenTheMenus_data();
+  void accessKeysOpenTheMenus();
   void appendToggleShowsProcessAndEmptiesTables();
   void openAnalysesTheLogAndOpensTheReport();
   void openPaintsEveryProgressPosition();
+  void wholeWindowIsPaintedOnceTheFileDialogCloses();
+  void waitCursorWhileACommandWorks_data();
+  void waitCursorWhileACommandWorks();
   void appendOpenOnlyLoadsAndProcessReportsAll();
   void processButtonReadsProcessingDuringItsRun();
   void fileDialogStartsInInputDirOrProgramDir_data();
   void fileDialogStartsInInputDirOrProgramDir();
   void failedOpenShowsItsMessage_data();
   void failedOpenShowsItsMessage();
+  void processBeforeAnyLoadSaysWhatToDo();
   void runWithOptionsOpenUsesSavedValues();
   void closingLeavesOptionsWindowOpen_data();
   void closingLeavesOptionsWindowOpen();
@@ -113,7 +140,6 @@ class MainWindowTest : public QObject {
 
 void MainWindowTest::initTestCase() {
   QVERIFY2(settingsAreRedirected(), qPrintable("settings would go to " + settingsLocation()));
-  useLayoutFontSize();
 }
 
 void MainWindowTest::init() {
@@ -160,8 +186,8 @@ void MainWindowTest::startsWithMenusOnlyAndAppendOff() {
       QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->text() + " has a shortcut"));
     }
   }
-  QCOMPARE(menus, QStringList({"File", "Tools"}));
-  QCOMPARE(items, QStringList({"Open", "Exit", "Append", "Options"}));
+  QCOMPARE(menus, QStringList({"&File", "&Tools"}));
+  QCOMPARE(items, QStringList({"&Open", "E&xit", "&Append", "&Options"}));
 
   auto* append = child<QAction>("mnuAppend");
   QVERIFY(append->isCheckable());
@@ -172,6 +198,54 @@ void MainWindowTest::startsWithMenusOnlyAndAppendOff() {
   QCOMPARE(bar->minimum(), 0);
   QCOMPARE(bar->maximum(), 1000);
   QVERIFY(everythingEmpty(*window_->shell()));
+}
+
+void MainWindowTest::windowsCarryTheProgramIcon() {
+  child<QAction>("mnuOptions")->trigger();
+  for (QWidget* window : {static_cast<QWidget*>(window_.get()),
+                          static_cast<QWidget*>(window_->optionsWindow())}) {
+    const QIcon icon = window->windowIcon();
+    QVERIFY2(!icon.isNull(), qPrintable(window->objectName()));
+    // From the title bar to a large task switcher.
+    for (int size : {16, 32, 48, 256}) {
+      QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+    }
+  }
+  window_->optionsWindow()->close();
+}
+
+void MainWindowTest::accessKeysOpenTheMenus_data() {
+  QTest::addColumn<int>("menuKey");
+  QTest::addColumn<QString>("menuName");
+  QTest::addColumn<int>("itemKey");
+  QTest::addColumn<QString>("command");
+  QTest::newRow("Alt+F, O") << int(Qt::Key_F) << "mnuFile" << int(Qt::Key_O) << "open";
+  QTest::newRow("Alt+F, X") << int(Qt::Key_F) << "mnuFile" << int(Qt::Key_X) << "exit";
+  QTest::newRow("Alt+T, A") << int(Qt::Key_T) << "mnuTools" << int(Qt::Key_A) << "append";
+  QTest::newRow("Alt+T, O") << int(Qt::Key_T) << "mnuTools" << int(Qt::Key_O) << "options";
+}
+
+void MainWindowTest::accessKeysOpenTheMenus() {
+  QFETCH(int, menuKey);
+  QFETCH(QString, menuName);
+  QFETCH(int, itemKey);
+  QFETCH(QString, command);
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+
+  QTest::keyClick(window_.get(), Qt::Key(menuKey), Qt::AltModifier);
+  auto* menu = window_->findChild<QMenu*>(menuName);
+  QTRY_VERIFY(menu->isVisible());
+  QTest::keyClick(menu, Qt::Key(itemKey));
+  QTRY_VERIFY(!menu->isVisible());
+
+  if (command == "open") QCOMPARE(fake_->fileDialogs.size(), 1);
+  if (command == "exit") QTRY_VERIFY(!window_->isVisible());
+  if (command == "append") QVERIFY(child<QAction>("mnuAppend")->isChecked());
+  if (command == "options") {
+    QVERIFY(window_->optionsWindow() != nullptr && window_->optionsWindow()->isVisible());
+    window_->optionsWindow()->close();
+  }
 }
 
 void MainWindowTest::appendToggleShowsProcessAndEmptiesTables() {
@@ -241,6 +315,58 @@ void MainWindowTest::openPaintsEveryProgressPosition() {
   QVERIFY(!bar->isVisible());
 }
 
+// A run holds the event loop: whatever the file dialog covered must be
+// painted before the run starts, not after it ends.
+void MainWindowTest::wholeWindowIsPaintedOnceTheFileDialogCloses() {
+  auto* title = child<QWidget>("Label12");
+  auto* bar = child<QProgressBar>("prgProgress");
+  QList<QWidget*> painted;
+  QList<QWidget*> paintedBeforeTheBar;
+  PaintWatch watch({title, window_->menuBar(), bar}, [&](QWidget* widget) {
+    if (widget == bar && paintedBeforeTheBar.isEmpty()) paintedBeforeTheBar = painted;
+    painted << widget;
+  });
+  fake_->onFileDialogClosed = [&] { painted.clear(); };
+  fake_->fileAnswers << copyLog("ctf-crlf/logs/game.log", "logs/game.log");
+  child<QAction>("mnuOpen")->trigger();
+
+  QVERIFY2(painted.contains(bar), "the run showed no progress");
+  QVERIFY2(paintedBeforeTheBar.contains(title), "the title waited for the run");
+  QVERIFY2(paintedBeforeTheBar.contains(window_->menuBar()), "the menu bar waited for the run");
+}
+
+void MainWindowTest::waitCursorWhileACommandWorks_data() {
+  QTest::addColumn<QString>("log");
+  QTest::addColumn<bool>("process");
+  QTest::newRow("Open") << "logs/game.log" << false;
+  QTest::newRow("Process") << "logs/game.log" << true;
+  QTest::newRow("Open of a missing log") << "logs/missing.log" << false;
+  QTest::newRow("Open cancelled") << QString() << false;
+}
+
+void MainWindowTest::waitCursorWhileACommandWorks() {
+  QFETCH(QString, log);
+  QFETCH(bool, process);
+  copyLog("ctf-crlf/logs/game.log", "logs/game.log");
+  auto* bar = child<QProgressBar>("prgProgress");
+  QList<bool> busyAtBarPaints;
+  PaintWatch watch({bar}, [&](QWidget*) {
+    busyAtBarPaints << (QApplication::overrideCursor() != nullptr &&
+                        QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+  });
+  bool busyInDialog = false;
+  fake_->onFileDialogClosed = [&] { busyInDialog = QApplication::overrideCursor() != nullptr; };
+  if (process) child<QAction>("mnuAppend")->trigger();
+  fake_->fileAnswers << (log.isEmpty() ? QString() : workspace_->path(log));
+  child<QAction>("mnuOpen")->trigger();
+  if (process) child<QPushButton>("cmdProcess")->click();
+
+  QVERIFY(!busyInDialog);
+  QVERIFY2(!busyAtBarPaints.contains(false), "the run showed the normal cursor");
+  for (const FakeServices::Box& box : fake_->boxes) QVERIFY2(!box.busyCursor, qPrintable(box.text));
+  QVERIFY2(QApplication::overrideCursor() == nullptr, "the wait cursor outlived the command");
+}
+
 void MainWindowTest::appendOpenOnlyLoadsAndProcessReportsAll() {
   auto* bar = child<QProgressBar>("prgProgress");
   QSignalSpy positions(bar, &QProgressBar::valueChanged);
@@ -292,19 +418,31 @@ void MainWindowTest::processButtonReadsProcessingDuringItsRun() {
 
 void MainWindowTest::fileDialogStartsInInputDirOrProgramDir_data() {
   QTest::addColumn<QString>("inputDir");
-  QTest::newRow("InputDir saved") << QStringLiteral("saved logs");
-  QTest::newRow("InputDir empty") << QString();
+  QTest::addColumn<bool>("programDirWritable");
+  QTest::addColumn<QString>("expected");  // "program", "home" or "saved"
+  QTest::newRow("InputDir saved") << QStringLiteral("saved logs") << true << "saved";
+  QTest::newRow("InputDir empty") << QString() << true << "program";
+  // Installed in a folder of the system, as in /usr/bin.
+  QTest::newRow("InputDir empty, program folder read-only") << QString() << false << "home";
+  QTest::newRow("InputDir saved, program folder read-only") << QStringLiteral("saved logs") << false
+                                                            << "saved";
 }
 
 void MainWindowTest::fileDialogStartsInInputDirOrProgramDir() {
   QFETCH(QString, inputDir);
+  QFETCH(bool, programDirWritable);
+  QFETCH(QString, expected);
+  // Root may write anywhere, but nobody may create files in /proc.
+  const QString programDir = programDirWritable ? workspace_->programDir() : QStringLiteral("/proc");
+  window_ = std::make_unique<DisplayStats>(fake_->services(), ProgramFolders::forProgramIn(toPath(programDir)));
   const QString saved = inputDir.isEmpty() ? QString() : workspace_->path(inputDir);
   writeSetting(kSettingInputDir, saved);
   fake_->fileAnswers << QString();
   child<QAction>("mnuOpen")->trigger();
 
   QCOMPARE(fake_->fileDialogs.size(), 1);
-  QCOMPARE(fake_->fileDialogs.front().initialDir, saved.isEmpty() ? workspace_->programDir() : saved);
+  const QString start = expected == "saved" ? saved : expected == "home" ? QDir::homePath() : programDir;
+  QCOMPARE(fake_->fileDialogs.front().initialDir, start);
   QCOMPARE(fake_->fileDialogs.front().filter, QStringLiteral("Log Files (*.log);;All Files (*)"));
 }
 
@@ -314,13 +452,15 @@ void MainWindowTest::failedOpenShowsItsMessage_data() {
   QTest::addColumn<QString>("textPattern");
   QTest::addColumn<int>("icon");
   QTest::addColumn<bool>("namesTheLog");
+  QTest::addColumn<QString>("nextStep");
   QTest::newRow("no file chosen") << QString() << QString() << "^Choose a file!$"
-                                  << int(QMessageBox::NoIcon) << false;
+                                  << int(QMessageBox::NoIcon) << false << QString();
   QTest::newRow("log missing") << "logs/missing.log" << QString() << "^File Not Found$"
-                               << int(QMessageBox::Critical) << true;
-  QTest::newRow("output folder missing") << "logs/game.log" << "no such folder"
-                                         << "^Cannot write the report .*no such folder"
-                                         << int(QMessageBox::Critical) << false;
+                               << int(QMessageBox::Critical) << true << QString();
+  QTest::newRow("output folder missing")
+      << "logs/game.log" << "no such folder" << "^Cannot write the report .*no such folder"
+      << int(QMessageBox::Critical) << false
+      << QStringLiteral("Choose another output folder in Tools > Options.");
 }
 
 void MainWindowTest::failedOpenShowsItsMessage() {
@@ -329,6 +469,7 @@ void MainWindowTest::failedOpenShowsItsMessage() {
   QFETCH(QString, textPattern);
   QFETCH(int, icon);
   QFETCH(bool, namesTheLog);
+  QFETCH(QString, nextStep);
   copyLog("ctf-crlf/logs/game.log", "logs/game.log");
   if (!outputDir.isEmpty()) writeSetting(kSettingOutputDir, workspace_->path(outputDir));
   const QString log = answer.isEmpty() ? QString() : workspace_->path(answer);
@@ -342,8 +483,21 @@ void MainWindowTest::failedOpenShowsItsMessage() {
   QCOMPARE(int(box.icon), icon);
   QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   if (namesTheLog) QVERIFY2(box.informativeText.contains(log), qPrintable(box.informativeText));
+  if (!nextStep.isEmpty()) QCOMPARE(box.informativeText, nextStep);
   QVERIFY(opened_->urls.isEmpty());
   QVERIFY(!child<QProgressBar>("prgProgress")->isVisible());
+}
+
+void MainWindowTest::processBeforeAnyLoadSaysWhatToDo() {
+  child<QAction>("mnuAppend")->trigger();
+  child<QPushButton>("cmdProcess")->click();
+
+  QCOMPARE(fake_->boxes.size(), 1);
+  QCOMPARE(fake_->boxes.front().text, QStringLiteral("Nothing loaded yet: open a log with File > Open first."));
+  QCOMPARE(fake_->boxes.front().informativeText, QString());
+  QCOMPARE(fake_->boxes.front().icon, QMessageBox::Critical);
+  QVERIFY(opened_->urls.isEmpty());
+  QCOMPARE(child<QPushButton>("cmdProcess")->text(), QStringLiteral("Process"));
 }
 
 void MainWindowTest::runWithOptionsOpenUsesSavedValues() {

@@ -13,7 +13,6 @@
 #include "app/desktop/display_stats.h"
 #include "app/desktop/options_window.h"
 #include "app/desktop/settings_store.h"
-#include "app/desktop/twip_layout.h"
 #include "io/messages.h"
 #include "shell/host.h"
 #include "test_support.h"
@@ -36,6 +35,8 @@ class OptionsWindowTest : public QObject {
   void valuesLiveInSectionMainOfTheProgramsStore();
   void cancelAndCloseBoxSaveNothing_data();
   void cancelAndCloseBoxSaveNothing();
+  void enterPressesOkAndEscCancel_data();
+  void enterPressesOkAndEscCancel();
   void browseFillsFieldUnlessCancelled_data();
   void browseFillsFieldUnlessCancelled();
   void optionsAgainBringsTheSameWindow();
@@ -56,7 +57,6 @@ class OptionsWindowTest : public QObject {
 
 void OptionsWindowTest::initTestCase() {
   QVERIFY2(settingsAreRedirected(), qPrintable("settings would go to " + settingsLocation()));
-  useLayoutFontSize();
 }
 
 void OptionsWindowTest::init() {
@@ -172,6 +172,41 @@ void OptionsWindowTest::cancelAndCloseBoxSaveNothing() {
   QCOMPARE(field("txtInputDir")->text(), QStringLiteral("/old/in"));
   QCOMPARE(field("txtOutputDir")->text(), QStringLiteral("/old/out"));
   options_->close();
+}
+
+void OptionsWindowTest::enterPressesOkAndEscCancel_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<bool>("saves");
+  QTest::addColumn<bool>("closes");
+  QTest::addColumn<int>("browsed");
+  QTest::newRow("Enter in a field") << "txtOutputDir" << int(Qt::Key_Return) << true << true << 0;
+  QTest::newRow("Enter on the keypad") << "txtInputDir" << int(Qt::Key_Enter) << true << true << 0;
+  QTest::newRow("Esc in a field") << "txtOutputDir" << int(Qt::Key_Escape) << false << true << 0;
+  QTest::newRow("Esc on OK") << "cmdOK" << int(Qt::Key_Escape) << false << true << 0;
+  // As in any dialog, Enter presses the button that has the focus.
+  QTest::newRow("Enter on Browse") << "cmdBrowseIn" << int(Qt::Key_Return) << false << false << 1;
+}
+
+void OptionsWindowTest::enterPressesOkAndEscCancel() {
+  QFETCH(QString, focus);
+  QFETCH(int, key);
+  QFETCH(bool, saves);
+  QFETCH(bool, closes);
+  QFETCH(int, browsed);
+  saveSettings(QStringLiteral("/old/in"), QStringLiteral("/old/out"));
+  QVERIFY(openOptions());
+  field("txtInputDir")->setText(QStringLiteral("/new/in"));
+  field("txtOutputDir")->setText(QStringLiteral("/new/out"));
+  auto* focused = options_->findChild<QWidget*>(focus);
+  focused->setFocus();
+  QTest::keyClick(focused, Qt::Key(key));
+
+  QCOMPARE(readSetting(kSettingInputDir), saves ? QStringLiteral("/new/in") : QStringLiteral("/old/in"));
+  QCOMPARE(readSetting(kSettingOutputDir), saves ? QStringLiteral("/new/out") : QStringLiteral("/old/out"));
+  QCOMPARE(!options_ || !options_->isVisible(), closes);
+  QCOMPARE(fake_->pickers.size(), browsed);
+  if (options_) options_->close();
 }
 
 void OptionsWindowTest::browseFillsFieldUnlessCancelled_data() {

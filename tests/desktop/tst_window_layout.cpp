@@ -1,7 +1,9 @@
 // Both windows against their twip layout: client areas, every control at
 // its place, and no caption clipped in the fonts of this machine.
+#include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -57,7 +59,7 @@ class WindowLayoutTest : public QObject {
   void clientAreas();
   void controlsAtTheirPlacesUnclipped_data();
   void controlsAtTheirPlacesUnclipped();
-  void titleInTwelvePointSerif();
+  void fonts();
 
  private:
   QWidget* window(const QString& name);
@@ -66,10 +68,15 @@ class WindowLayoutTest : public QObject {
   FakeServices fake_;
   std::unique_ptr<DisplayStats> main_;
   std::unique_ptr<frmOptions> options_;
+  QFont userFont_;  // the application's font before any window of the program exists
 };
 
 void WindowLayoutTest::initTestCase() {
-  useLayoutFontSize();
+  // The user's choice, unlike the 8 pt of the windows' layout.
+  QFont chosen = QApplication::font();
+  chosen.setPointSize(11);
+  QApplication::setFont(chosen);
+  userFont_ = QApplication::font();
   main_ = std::make_unique<DisplayStats>(fake_.services(), workspace_.folders());
   options_ = std::make_unique<frmOptions>(fake_.services().browseForDirectory);
   options_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -100,17 +107,19 @@ void WindowLayoutTest::controlsAtTheirPlacesUnclipped_data() {
   QTest::addColumn<QString>("control");
   QTest::addColumn<QStringList>("captions");
   QTest::addColumn<QRect>("twips");
-  const auto row = [](const char* windowName, const char* control, QStringList captions, QRect twips) {
+  QTest::addColumn<QString>("field");  // the text field a label stands in front of
+  const auto row = [](const char* windowName, const char* control, QStringList captions, QRect twips,
+                      const char* field = "") {
     QTest::newRow(control) << QString::fromLatin1(windowName) << QString::fromLatin1(control)
-                           << captions << twips;
+                           << captions << twips << QString::fromLatin1(field);
   };
   row("DisplayStats", "Label12", {"Korvex Log Analyzer 0.80"}, {1035, 840, 2280, 285});
   row("DisplayStats", "cmdProcess", {"Process", "Processing"}, {1593, 2040, 1215, 375});
   row("DisplayStats", "prgProgress", {}, {120, 2520, 4040, 375});
-  row("frmOptions", "Label1", {"Input Directory"}, {120, 480, 1335, 255});
+  row("frmOptions", "Label1", {"Input Directory"}, {120, 480, 1335, 255}, "txtInputDir");
   row("frmOptions", "txtInputDir", {}, {1440, 450, 4095, 285});
   row("frmOptions", "cmdBrowseIn", {"Browse"}, {5640, 480, 1095, 255});
-  row("frmOptions", "Label2", {"Output Directory"}, {120, 1080, 1335, 255});
+  row("frmOptions", "Label2", {"Output Directory"}, {120, 1080, 1335, 255}, "txtOutputDir");
   row("frmOptions", "txtOutputDir", {}, {1440, 1050, 4095, 285});
   row("frmOptions", "cmdBrowseOut", {"Browse"}, {5640, 1080, 1095, 255});
   row("frmOptions", "cmdOK", {"OK"}, {2160, 1680, 1215, 495});
@@ -122,15 +131,25 @@ void WindowLayoutTest::controlsAtTheirPlacesUnclipped() {
   QFETCH(QString, control);
   QFETCH(QStringList, captions);
   QFETCH(QRect, twips);
+  QFETCH(QString, field);
   QWidget* client = window(windowName);
   auto* widget = client->findChild<QWidget*>(control);
   QVERIFY(widget != nullptr);
 
-  // A label may have been widened for its text, never moved off its place.
+  // A label may have been widened for its text, never moved off its place;
+  // a label in front of a field ends short of the field instead.
   const QRect place = expectedPixels(*client, twips.x(), twips.y(), twips.width(), twips.height());
   if (qobject_cast<QLabel*>(widget)) {
-    QVERIFY2(widget->geometry().contains(place), qPrintable(control + " left its place"));
-    QVERIFY(client->rect().contains(widget->geometry()));
+    const QRect box = widget->geometry();
+    QVERIFY2(box.left() <= place.left() && box.top() <= place.top() && box.bottom() >= place.bottom(),
+             qPrintable(control + " left its place"));
+    if (!field.isEmpty()) {
+      const QRect fieldBox = client->findChild<QWidget*>(field)->geometry();
+      QVERIFY2(box.right() < fieldBox.left() - 1, qPrintable(control + " touches " + field));
+    } else {
+      QVERIFY2(box.right() >= place.right(), qPrintable(control + " left its place"));
+    }
+    QVERIFY(client->rect().contains(box));
   } else {
     QCOMPARE(widget->geometry(), place);
   }
@@ -142,12 +161,23 @@ void WindowLayoutTest::controlsAtTheirPlacesUnclipped() {
   }
 }
 
-void WindowLayoutTest::titleInTwelvePointSerif() {
-  const QFont font = main_->findChild<QLabel*>(QStringLiteral("Label12"))->font();
-  QCOMPARE(font.family(), QStringLiteral("Times New Roman"));
-  QCOMPARE(font.pointSize(), 12);
-  QVERIFY(!font.bold() && !font.italic());
-  QCOMPARE(options_->findChild<QLabel*>(QStringLiteral("Label2"))->font().pointSize(), kLayoutPointSize);
+// The title in its serif; the controls of both windows at the size their
+// layout was made for, in the user's font; the menus in the user's font.
+void WindowLayoutTest::fonts() {
+  const QFont title = main_->findChild<QLabel*>(QStringLiteral("Label12"))->font();
+  QCOMPARE(title.family(), QStringLiteral("Times New Roman"));
+  QCOMPARE(title.pointSize(), 12);
+  QVERIFY(!title.bold() && !title.italic());
+
+  const QFont& user = userFont_;
+  QCOMPARE(QApplication::font(), user);
+  for (QWidget* control : {static_cast<QWidget*>(main_->findChild<QPushButton*>("cmdProcess")),
+                           static_cast<QWidget*>(options_->findChild<QLabel*>("Label2")),
+                           static_cast<QWidget*>(options_->findChild<QPushButton*>("cmdOK"))}) {
+    QCOMPARE(control->font().pointSize(), kLayoutPointSize);
+    QCOMPARE(control->font().family(), user.family());
+  }
+  QCOMPARE(main_->menuBar()->font(), user);
 }
 
 QTEST_MAIN(WindowLayoutTest)
