@@ -41,6 +41,13 @@ void forgetSettings() {
   store.sync();
 }
 
+QFont chooseUserFont() {
+  QFont chosen = QApplication::font();
+  chosen.setPointSize(11);
+  QApplication::setFont(chosen);
+  return QApplication::font();
+}
+
 DesktopServices FakeServices::services() {
   DesktopServices services;
   services.openFile = [this](QWidget*, const QString& initialDir, const QString& filter) {

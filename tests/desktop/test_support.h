@@ -29,6 +29,10 @@ bool settingsAreRedirected();
 // Removes every saved value.
 void forgetSettings();
 
+// Sets the application's font as a user's desktop would, at a size other
+// than the 8 pt of the windows' layout, and returns it.
+QFont chooseUserFont();
+
 // Answers the windows' dialogs as a person would, and remembers what they
 // were asked.
 class FakeServices {

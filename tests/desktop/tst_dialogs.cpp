@@ -69,11 +69,7 @@ class DialogsTest : public QObject {
 };
 
 void DialogsTest::initTestCase() {
-  // The user's choice, unlike the 8 pt of the windows' layout.
-  QFont chosen = QApplication::font();
-  chosen.setPointSize(11);
-  QApplication::setFont(chosen);
-  userFont_ = QApplication::font();
+  userFont_ = chooseUserFont();
   QVERIFY(root_.isValid());
   QVERIFY(QDir(root_.path()).mkpath(QStringLiteral("logs/old")));
   QVERIFY(QDir(root_.path()).mkpath(QStringLiteral("reports \u00e9")));

@@ -72,11 +72,7 @@ class WindowLayoutTest : public QObject {
 };
 
 void WindowLayoutTest::initTestCase() {
-  // The user's choice, unlike the 8 pt of the windows' layout.
-  QFont chosen = QApplication::font();
-  chosen.setPointSize(11);
-  QApplication::setFont(chosen);
-  userFont_ = QApplication::font();
+  userFont_ = chooseUserFont();
   main_ = std::make_unique<DisplayStats>(fake_.services(), workspace_.folders());
   options_ = std::make_unique<frmOptions>(fake_.services().browseForDirectory);
   options_->setAttribute(Qt::WA_DeleteOnClose, false);
