@@ -1,4 +1,5 @@
 // korvex: analyses capture-the-flag console logs into an HTML report.
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #if defined(__GLIBC__)
@@ -25,9 +26,16 @@ int exitStatus(korvex::RunOutcome outcome) {
     case korvex::RunOutcome::NoFileChosen:
     case korvex::RunOutcome::LogNotRead:
     case korvex::RunOutcome::ReportNotWritten:
+    case korvex::RunOutcome::ExportNotWritten:
       return 1;
   }
   return 1;
+}
+
+// A usage error found after parsing: one line, the hint, exit status 2.
+int usageError(const std::string& text) {
+  std::cerr << "korvex: " << text << "\nRun with --help for more information.\n";
+  return 2;
 }
 
 }  // namespace
@@ -36,17 +44,38 @@ int main(int argc, char** argv) {
   CLI::App app{"Analyses the console log of a team capture-the-flag game into per-player "
                "statistics: an HTML report with frag, flag and weapon tables.\n"
                "One LOG is analysed on its own; several LOGs are loaded one after another "
-               "(append mode) and analysed together, the report named after the last.",
+               "(append mode) and analysed together, the report named after the last. "
+               "A LOG of - is read from standard input; gzip-compressed logs are "
+               "decompressed as they are read.",
                "korvex"};
   std::vector<std::string> logs;
   std::string outputDir;
   std::string sideDir;
+  std::string report;
+  std::string json;
+  std::string csv;
   bool open = false;
   bool quiet = false;
-  app.add_option("LOG", logs, "the log file(s) to analyse")->required();
-  app.add_option("-o,--output-dir", outputDir,
-                 "write the report into DIR instead of beside the (last) log")
-      ->option_text("DIR");
+  const CLI::Validator notEmpty(
+      [](const std::string& value) { return value.empty() ? std::string("must not be empty") : ""; },
+      "", "not empty");
+  app.add_option("LOG", logs, "the log file(s) to analyse; - reads standard input")->required();
+  auto* outputDirOption =
+      app.add_option("-o,--output-dir", outputDir,
+                     "write the report into DIR instead of beside the (last) log")
+          ->option_text("DIR");
+  app.add_option("--report", report,
+                 "write the report to FILE (needed when the last LOG is -)")
+      ->option_text("FILE")
+      ->check(notEmpty)
+      ->excludes(outputDirOption);
+  app.add_option("--json", json,
+                 "also write the statistics as JSON to FILE (- for standard output)")
+      ->option_text("FILE")
+      ->check(notEmpty);
+  app.add_option("--csv", csv, "also write the statistics as players.csv and teams.csv into DIR")
+      ->option_text("DIR")
+      ->check(notEmpty);
   app.add_option("--side-dir", sideDir,
                  "where logoutput.txt, ignored.txt, chat.txt and unknown.txt go "
                  "(default: the program's folder, or the per-user data folder when that is "
@@ -61,6 +90,11 @@ int main(int argc, char** argv) {
     // --help and --version end here with 0; every usage error with 2.
     const int status = app.exit(error);
     return status == 0 ? 0 : 2;
+  }
+  const auto stdinLogs = std::count(logs.begin(), logs.end(), "-");
+  if (stdinLogs > 1) return usageError("standard input (-) can be read only once");
+  if (logs.back() == "-" && report.empty()) {
+    return usageError("the report of a log read from standard input (-) needs a name: --report FILE");
   }
 
 #if defined(__GLIBC__)
@@ -82,6 +116,7 @@ int main(int argc, char** argv) {
   options.quiet = quiet;
   korvex::CliHost host(options);
   korvex::AnalysisShell shell(host);
+  shell.setOutputs({report, json, csv, std::string("korvex ") + KORVEX_VERSION});
 
   korvex::RunOutcome outcome;
   if (logs.size() == 1) {
@@ -94,7 +129,8 @@ int main(int argc, char** argv) {
     }
     outcome = shell.cmdProcess_Click();
   }
-  if (outcome == korvex::RunOutcome::ReportOpened && !quiet) {
+  // With the JSON on standard output, the report's path would only spoil it.
+  if (outcome == korvex::RunOutcome::ReportOpened && !quiet && json != "-") {
     std::cout << shell.lastReport().string() << "\n";
   }
   // Every file is written and closed by now; handing the working data back

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "io/parallel.h"
-#include "io/read_file.h"
+#include "io/log_source.h"
 #include "io/text_file.h"
 #include "loading/color_codes.h"
 #include "loading/screening.h"
@@ -19,7 +19,7 @@ namespace korvex {
 namespace {
 
 LoadOutcome readLog(const std::filesystem::path& log, Bytes& text, MessageSink& messages) {
-  ReadResult read = readWholeFile(log);
+  ReadResult read = readLogSource(log);
   switch (read.status) {
     case ReadResult::Status::Ok:
       text = std::move(read.bytes);

@@ -4,6 +4,8 @@
 #include "loading/load_file.h"
 #include "recognition/kill_check.h"
 #include "report/html_report.h"
+#include "report/report_numbers.h"
+#include "shell/export_files.h"
 #include "shell/html_path.h"
 #include "stats/indiv_stats.h"
 #include "teams/roster.h"
@@ -20,7 +22,7 @@ constexpr int kProcessTeamPasses = 2;
 void AnalysisShell::ClearLists() {
   form_.clearTables();
   lists_.clear();
-  loadedSinceClear_ = false;
+  loadedLogs_.clear();
 }
 
 void AnalysisShell::mnuAppend_Click() {
@@ -44,9 +46,9 @@ RunOutcome AnalysisShell::mnuOpen_Click() {
     case LoadOutcome::Unreadable:
       return RunOutcome::LogNotRead;
     case LoadOutcome::Loaded:
-      loadedSinceClear_ = true;
       break;
   }
+  loadedLogs_.push_back(chosenLog_);
   if (append) return RunOutcome::Loaded;
   return analyse(kOpenTeamPasses, false, sideProblems);
 }
@@ -67,22 +69,31 @@ RunOutcome AnalysisShell::analyse(int teamPasses, bool process, SideFileProblems
   for (int pass = 0; pass < teamPasses; ++pass) subCheckTeam(form_);
   host_.setValue(30);
   bool reportWritten = false;
-  GetIndivStats(form_, lists_, host_,
-                [&](std::size_t blue, std::size_t red) { reportWritten = writeReport(blue, red); });
+  bool exportsWritten = true;
+  GetIndivStats(form_, lists_, host_, [&](std::size_t blue, std::size_t red) {
+    reportWritten = writeReport(blue, red);
+    exportsWritten = writeExports(blue, red);
+  });
   if (process) host_.setProcessCaption("Process");
   host_.setValue(host_.maximum());
   subOpenHtml(reportWritten, sideProblems);
   host_.setVisible(false);
   if (process) ClearLists();
-  return reportWritten ? RunOutcome::ReportOpened : RunOutcome::ReportNotWritten;
+  if (!reportWritten) return RunOutcome::ReportNotWritten;
+  return exportsWritten ? RunOutcome::ReportOpened : RunOutcome::ExportNotWritten;
+}
+
+std::filesystem::path AnalysisShell::reportPath() {
+  if (!outputs_.report.empty()) return outputs_.report;
+  return GetHtmlPath(chosenLog_, host_.readSetting(kSettingOutputDir));
 }
 
 bool AnalysisShell::writeReport(std::size_t blue, std::size_t red) {
-  lastReport_ = GetHtmlPath(chosenLog_, host_.readSetting(kSettingOutputDir));
+  lastReport_ = reportPath();
   if (lastReport_.empty()) {
     // The report is named after the log last chosen; a cancelled Open after
     // some loads leaves lines to analyse but no name for their report.
-    if (loadedSinceClear_) {
+    if (!loadedLogs_.empty()) {
       host_.showMessage({"Cannot write the report: no log has been chosen", MessageIcon::Stop, {},
                          "no log has been chosen"});
     } else {
@@ -101,12 +112,37 @@ bool AnalysisShell::writeReport(std::size_t blue, std::size_t red) {
   return true;
 }
 
+// The exports come from the same slots and lists as the report, while the
+// lists still hold this analysis (a Process run empties them at its end).
+bool AnalysisShell::writeExports(std::size_t blue, std::size_t red) {
+  if (outputs_.json.empty() && outputs_.csvDir.empty()) return true;
+  const ReportNumbers numbers(form_.slots, lists_, blue, red);
+  bool written = true;
+  const auto complain = [&](std::string_view what, const ExportProblem& problem) {
+    const bool toStdout = problem.file == kStandardStream;
+    const std::string where = toStdout ? std::string("to standard output") : problem.file.string();
+    host_.showMessage({"Cannot write the " + std::string(what) + " " + where + ": " + problem.reason,
+                       MessageIcon::Stop, toStdout ? std::filesystem::path() : problem.file,
+                       problem.reason});
+    written = false;
+  };
+  if (!outputs_.json.empty()) {
+    if (const auto problem = writeJsonFile(outputs_.json, numbers, {outputs_.generator, loadedLogs_})) {
+      complain("JSON export", *problem);
+    }
+  }
+  if (!outputs_.csvDir.empty()) {
+    if (const auto problem = writeCsvFiles(outputs_.csvDir, numbers)) complain("CSV export", *problem);
+  }
+  return written;
+}
+
 void AnalysisShell::subOpenHtml(bool reportWritten, SideFileProblems& sideProblems) {
   LineFile unknown(host_.sideFileDir() / kUnknownFile);
   for (std::string_view row : form_.List1.rows()) unknown.writeLine(row);
   if (const FileError error = unknown.close()) sideProblems.report(unknown.path(), error.reason);
   // The path is derived anew, as for the report itself.
-  const auto report = GetHtmlPath(chosenLog_, host_.readSetting(kSettingOutputDir));
+  const auto report = reportPath();
   if (reportWritten) host_.openDocument(report);
 }
 

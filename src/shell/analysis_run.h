@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "data/form1.h"
 #include "shell/host.h"
@@ -19,6 +21,16 @@ enum class RunOutcome {
   NoFileChosen,      // "Choose a file!"
   LogNotRead,        // missing or unreadable log: nothing analysed
   ReportNotWritten,  // the analysis ran but its report could not be written
+  ExportNotWritten,  // the report was written, but an export was not
+};
+
+// What an analysis writes besides the report's default place and the side
+// files. Each is written once per analysis, after the report.
+struct RunOutputs {
+  std::filesystem::path report;  // the report's path; empty: named after the (last) log
+  std::filesystem::path json;    // the JSON export; "-": standard output; empty: none
+  std::filesystem::path csvDir;  // folder of players.csv and teams.csv; empty: none
+  std::string generator;         // the program and version the exports name
 };
 
 // The program's commands over the working data: File > Open, the Process
@@ -36,16 +48,23 @@ class AnalysisShell {
   // player slots and all files stay.
   void ClearLists();
 
+  // The report's path and the exports of every later analysis.
+  void setOutputs(RunOutputs outputs) { outputs_ = std::move(outputs); }
+
   Form1& form() { return form_; }
   StatisticsLists& lists() { return lists_; }
   // The log most recently chosen in the file dialog (empty after a cancel).
   const std::filesystem::path& chosenLog() const { return chosenLog_; }
   // The report path the last analysis wrote or tried to write.
   const std::filesystem::path& lastReport() const { return lastReport_; }
+  // The logs loaded since the tables were last emptied, as they were given.
+  const std::vector<std::filesystem::path>& loadedLogs() const { return loadedLogs_; }
 
  private:
   RunOutcome analyse(int teamPasses, bool process, SideFileProblems& sideProblems);
   bool writeReport(std::size_t blue, std::size_t red);
+  bool writeExports(std::size_t blue, std::size_t red);
+  std::filesystem::path reportPath();
   void subOpenHtml(bool reportWritten, SideFileProblems& sideProblems);
 
   Host& host_;
@@ -53,8 +72,8 @@ class AnalysisShell {
   StatisticsLists lists_;
   std::filesystem::path chosenLog_;
   std::filesystem::path lastReport_;
-  // Whether a log was loaded since the tables were last emptied.
-  bool loadedSinceClear_ = false;
+  std::vector<std::filesystem::path> loadedLogs_;
+  RunOutputs outputs_;
 };
 
 }  // namespace korvex

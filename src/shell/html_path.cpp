@@ -5,6 +5,11 @@
 namespace korvex {
 
 std::string reportFileName(std::string_view logFileName) {
+  // A compressed log is named after what it holds: game.log.gz as game.log.
+  constexpr std::string_view compressed = ".gz";
+  if (logFileName.size() > compressed.size() && logFileName.ends_with(compressed)) {
+    logFileName.remove_suffix(compressed.size());
+  }
   constexpr std::string_view from = ".log";
   constexpr std::string_view to = ".html";
   std::string name;

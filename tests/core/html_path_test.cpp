@@ -40,6 +40,13 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"/logs/a.logbook", "", "/logs/a.htmlbook"},
         PathCase{"/logs/sp\xe9l.v2.log", "", "/logs/sp\xe9l.v2.html"},
         PathCase{"game.log", "", "game.html"},
+        // A compressed log is named after what it holds.
+        PathCase{"/logs/game.log.gz", "", "/logs/game.html"},
+        PathCase{"/logs/game.log.gz", "/out", "/out/game.html"},
+        PathCase{"/logs/game.gz", "", "/logs/game.html"},
+        PathCase{"/logs/.gz", "", "/logs/.gz.html"},
+        PathCase{"/logs/game.log.GZ", "", "/logs/game.html.GZ"},
+        PathCase{"/logs.gz/game.log", "", "/logs.gz/game.html"},
         PathCase{"", "/out", ""}),
     [](const auto& p) {
       const std::string log = test_names::spelling(p.param.log);
@@ -47,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(HtmlPath, NeverReplacesTheLog) {
-  for (const char* log : {"/l/a.log", "/l/a", "/l/a.html", "/l/.log", "/l/a.LOG", "/l/a.log.txt"}) {
+  for (const char* log : {"/l/a.log", "/l/a", "/l/a.html", "/l/.log", "/l/a.LOG", "/l/a.log.txt",
+                          "/l/a.gz", "/l/a.html.gz"}) {
     EXPECT_NE(GetHtmlPath(log, ""), log) << log;
     EXPECT_NE(GetHtmlPath(log, "/l"), log) << log;
   }
