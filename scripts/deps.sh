@@ -4,6 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libcli11-dev
+          nlohmann-json3-dev zlib1g-dev python3-jsonschema
           libbenchmark-dev qt6-base-dev fonts-liberation clang libclang-rt-14-dev time
           # The desktop program embeds its icon in the sizes rsvg-convert
           # draws. The Debian package and its checks: dpkg-shlibdeps, the
