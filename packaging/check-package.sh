@@ -41,6 +41,7 @@ expected=(
   usr/share/bash-completion/completions/korvex
   usr/share/zsh/vendor-completions/_korvex
   usr/share/fish/vendor_completions.d/korvex.fish
+  usr/share/korvex/korvex-statistics.schema.json
   usr/share/applications/korvex-log-analyzer.desktop
   usr/share/metainfo/org.korvex.loganalyzer.metainfo.xml
   $icon/scalable/apps/korvex-log-analyzer.svg

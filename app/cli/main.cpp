@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   options.quiet = quiet;
   korvex::CliHost host(options);
   korvex::AnalysisShell shell(host);
-  shell.setOutputs({report, json, csv, std::string("korvex ") + KORVEX_VERSION});
+  shell.setOutputs({report, json, csv, std::string("korvex ") + korvex::kVersion});
 
   korvex::RunOutcome outcome;
   if (logs.size() == 1) {

@@ -7,8 +7,16 @@ _korvex()
     _init_completion -s || return
 
     case $prev in
-        -o | --output-dir | --side-dir)
+        -o | --output-dir | --side-dir | --csv)
             _filedir -d
+            return
+            ;;
+        --report)
+            _filedir html
+            return
+            ;;
+        --json)
+            _filedir json
             return
             ;;
         -h | --help | --version)
@@ -18,8 +26,8 @@ _korvex()
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '-h --help -o --output-dir --side-dir --open
-            -q --quiet --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '-h --help -o --output-dir --side-dir --report
+            --json --csv --open -q --quiet --version' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi
