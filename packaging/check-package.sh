@@ -95,6 +95,11 @@ fi
 run() {
   "${as_user[@]}" env -i HOME="$home" PATH=/usr/bin:/bin LC_ALL=C.UTF-8 "$@"
 }
+# The same in the background: the subshell becomes the program, so $! is
+# the program itself and killing it leaves nothing behind.
+start() {
+  exec "${as_user[@]}" env -i HOME="$home" PATH=/usr/bin:/bin LC_ALL=C.UTF-8 "$@"
+}
 [[ $(run "$root/usr/bin/korvex" --version) == "korvex $version" ]] ||
   fail "korvex --version does not print 'korvex $version'"
 if ! printed=$(run "$root/usr/bin/korvex" "$work/game.log" 2>"$scratch/stderr"); then
@@ -111,7 +116,7 @@ leftovers=$(find "$root" -type f -name '*.txt')
 
 # The desktop program starts (its libraries and the Qt platform load) and
 # stays up until it is stopped.
-run QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$home/.config" "$root/usr/bin/korvex-log-analyzer" \
+start QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$home/.config" "$root/usr/bin/korvex-log-analyzer" \
   >"$scratch/desktop.log" 2>&1 &
 desktop=$!
 sleep 1
