@@ -185,17 +185,10 @@ std::string escapeName(std::string_view name) {
   return out;
 }
 
-void OutputToHTML(const PlayerSlots& slots, const StatisticsLists& lists, std::size_t intTemp,
-                  std::size_t intBegin, const std::function<void(std::string_view)>& write) {
-  const ReportNumbers numbers(slots, lists, intTemp, intBegin);
+void OutputToHTML(const PlayerSlots& slots, const StatisticsLists& lists, std::size_t blueCount,
+                  std::size_t redCount, const std::function<void(std::string_view)>& write) {
+  const ReportNumbers numbers(slots, lists, blueCount, redCount);
   ReportText(numbers, write).render();
-}
-
-std::string OutputToHTML(const PlayerSlots& slots, const StatisticsLists& lists,
-                         std::size_t intTemp, std::size_t intBegin) {
-  std::string report;
-  OutputToHTML(slots, lists, intTemp, intBegin, [&](std::string_view bytes) { report += bytes; });
-  return report;
 }
 
 }  // namespace korvex

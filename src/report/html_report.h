@@ -11,15 +11,12 @@
 namespace korvex {
 
 // The report's bytes, every line ended by CR LF: frag and flag tables with a
-// totals line per team, then one weapon table per class. intTemp Blue players
-// (slots 0 to intTemp - 1) come first, then intBegin Red players.
-std::string OutputToHTML(const PlayerSlots& slots, const StatisticsLists& lists,
-                         std::size_t intTemp, std::size_t intBegin);
-
-// The same bytes, handed to write() in pieces as they are laid out, so a
+// totals line per team, then one weapon table per class. The blueCount Blue
+// players (slots 0 to blueCount - 1) come first, then the redCount Red ones.
+// The bytes are handed to write() in pieces as they are laid out, so a
 // report of any size needs little memory.
-void OutputToHTML(const PlayerSlots& slots, const StatisticsLists& lists, std::size_t intTemp,
-                  std::size_t intBegin, const std::function<void(std::string_view)>& write);
+void OutputToHTML(const PlayerSlots& slots, const StatisticsLists& lists, std::size_t blueCount,
+                  std::size_t redCount, const std::function<void(std::string_view)>& write);
 
 // A name as text: & < > " become character references; every other byte
 // passes through unchanged.

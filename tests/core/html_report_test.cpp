@@ -13,6 +13,14 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// The whole report as one text.
+std::string reportOf(const PlayerSlots& slots, const StatisticsLists& lists, std::size_t blueCount,
+                     std::size_t redCount) {
+  std::string report;
+  OutputToHTML(slots, lists, blueCount, redCount, [&](std::string_view bytes) { report += bytes; });
+  return report;
+}
+
 const std::string kHead =
     "<html><head><meta http-equiv=Content-Type content=text/html; charset=windows-1252>"
     "<meta name=GENERATOR content=Microsoft FrontPage 4.0>"
@@ -139,7 +147,7 @@ TEST(HtmlReport, WithoutPlayersHoldsOnlyHeadingsAndClosings) {
   expected.insert(expected.end(), kFlagHeading.begin(), kFlagHeading.end());
   expected.push_back(kClose);
   expected.insert(expected.end(), kClassSections.begin(), kClassSections.end());
-  const std::string report = OutputToHTML(PlayerSlots{}, labelledLists(3), 0, 0);
+  const std::string report = reportOf(PlayerSlots{}, labelledLists(3), 0, 0);
   EXPECT_EQ(report, withLineEnds(expected));
   EXPECT_EQ(occurrences(report, "</body></html>"), 10);
   EXPECT_EQ(occurrences(report, "<center>"), 1);
@@ -148,7 +156,7 @@ TEST(HtmlReport, WithoutPlayersHoldsOnlyHeadingsAndClosings) {
 
 TEST(HtmlReport, FragRowsAndTotalsLinesAreWrittenExactly) {
   PlayerSlots slots = numberedSlots({"Anna"});
-  const Lines lines = linesOf(OutputToHTML(slots, labelledLists(4), 1, 0));
+  const Lines lines = linesOf(reportOf(slots, labelledLists(4), 1, 0));
   const Lines expected = {"<center><h2>Frag Stats</h2>",
                           "<table border=1><tr>",
                           "<td>Name</TD>",
@@ -238,7 +246,7 @@ TEST_P(ReportLayout, PlacesRowsAndTotalsLines) {
   const LayoutCase& c = GetParam();
   const Lines names = {"Anna", "Bert", "Carl"};
   const PlayerSlots slots = numberedSlots(Lines(names.begin(), names.begin() + c.blue + c.red));
-  const std::string report = OutputToHTML(slots, labelledLists(c.blue + c.red + 3), c.blue, c.red);
+  const std::string report = reportOf(slots, labelledLists(c.blue + c.red + 3), c.blue, c.red);
   EXPECT_EQ(linesOf(report), expectedReport(slots, c.items));
   EXPECT_EQ(report, withLineEnds(expectedReport(slots, c.items)));
 }
@@ -274,7 +282,7 @@ TEST(HtmlReport, ALargeReportKeepsEveryLine) {
     redTotal += static_cast<Count>(s) + 2;
   }
   items.push_back("totals " + std::to_string(blue + red + 2) + " " + std::to_string(redTotal));
-  const std::string report = OutputToHTML(slots, labelledLists(blue + red + 3), blue, red);
+  const std::string report = reportOf(slots, labelledLists(blue + red + 3), blue, red);
   ASSERT_GT(report.size(), 2u << 20);
   EXPECT_TRUE(report == withLineEnds(expectedReport(slots, items)));
 }
@@ -302,7 +310,7 @@ TEST_P(ClassRowFilter, ShowsAPlayerOnlyWhereAFilterCountIsAboveZero) {
   } else {
     slots.intWeaponKills[tally(GetParam().method)][0] = 2;
   }
-  const Lines lines = linesOf(OutputToHTML(slots, labelledLists(4), 1, 0));
+  const Lines lines = linesOf(reportOf(slots, labelledLists(4), 1, 0));
   Lines shownIn;
   for (const std::string& heading : kClassHeadings) {
     const Lines section = sectionOf(lines, heading);
@@ -340,7 +348,7 @@ TEST(HtmlReport, ClassRowsShowTheirCellsInColumnOrder) {
   PlayerSlots slots = numberedSlots({"Pat"});
   for (std::size_t w = 0; w < kWeaponCount; ++w) slots.intWeaponKills[w][0] = static_cast<Count>(w + 1);
   slots.intSentKill[0] = 99;
-  const Lines lines = linesOf(OutputToHTML(slots, labelledLists(4), 1, 0));
+  const Lines lines = linesOf(reportOf(slots, labelledLists(4), 1, 0));
   const std::vector<std::vector<Count>> cells = {
       {1, 2, 3, 4, 5, 6},    {7, 8, 9, 10},         {17, 18, 19, 20},     {11, 12, 13, 14, 15, 16, 99},
       {21, 22, 23, 24, 25},  {35, 36, 37, 38, 39, 40}, {26, 27, 28, 29, 32, 33, 17}, {30, 31, 34, 41}};
@@ -364,7 +372,7 @@ TEST(HtmlReport, FlagTotalsSumTheRowAndTheTeam) {
   slots.strName = {"Anna", "Carl"};
   slots.intFlagGrabs[0] = 2;
   slots.intFlagCaptures[0] = 1;
-  const Lines flag = sectionOf(linesOf(OutputToHTML(slots, labelledLists(5), 1, 1)), "<h2>Flag Stats</h2>");
+  const Lines flag = sectionOf(linesOf(reportOf(slots, labelledLists(5), 1, 1)), "<h2>Flag Stats</h2>");
   const auto anna = std::find(flag.begin(), flag.end(), "Anna</font></TD>");
   ASSERT_NE(anna, flag.end());
   EXPECT_EQ(*(anna + 7), "<td><b>3</TD>");
@@ -378,7 +386,7 @@ TEST(HtmlReport, FlagTotalsSumTheRowAndTheTeam) {
 TEST(HtmlReport, NamesAreWrittenAsText) {
   PlayerSlots slots = numberedSlots({"<script>alert(\"&\")</script> 'x'"});
   slots.intWeaponKills[tally("Rocket Hit")][0] = 1;
-  const std::string report = OutputToHTML(slots, labelledLists(4), 1, 0);
+  const std::string report = reportOf(slots, labelledLists(4), 1, 0);
   const std::string escaped = "&lt;script&gt;alert(&quot;&amp;&quot;)&lt;/script&gt; 'x'";
   EXPECT_EQ(occurrences(report, escaped + "</font></TD>"), 3);  // frag, flag and marine rows
   EXPECT_EQ(report.find("<script"), std::string::npos);
@@ -389,7 +397,7 @@ TEST(HtmlReport, HighBytesPassUnchanged) {
   std::string name;
   for (int byte = 0x80; byte <= 0xFF; ++byte) name += static_cast<char>(byte);
   EXPECT_EQ(escapeName(name), name);
-  const std::string report = OutputToHTML(numberedSlots({name}), labelledLists(4), 1, 0);
+  const std::string report = reportOf(numberedSlots({name}), labelledLists(4), 1, 0);
   EXPECT_EQ(occurrences(report, "\r\n" + name + "</font></TD>\r\n"), 2);
 }
 
