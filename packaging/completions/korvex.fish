@@ -6,16 +6,24 @@ function __korvex_current_value
     string replace -r -- '^--[^=]*=' '' (commandline -ct)
 end
 
-# The logs: *.log and *.log.gz, and folders on the way to them.
-function __korvex_complete_logs
+# Files that end in one of the SUFFIXES, and folders on the way to them.
+function __korvex_complete_files
+    set -l suffixes $argv
     set -l token (__korvex_current_value)
+    set -l found
     if string match -q -r -- '^~(/|$)' $token
         # Globbed in the home folder, offered as typed: "~/...".
         set -l rest (string sub -s 2 -- $token)
-        set -l found $HOME$rest*.log $HOME$rest*.log.gz $HOME$rest*/
+        for suffix in $suffixes
+            set -a found $HOME$rest*$suffix
+        end
+        set -a found $HOME$rest*/
         string replace -- $HOME '~' $found
     else
-        set -l found $token*.log $token*.log.gz $token*/
+        for suffix in $suffixes
+            set -a found $token*$suffix
+        end
+        set -a found $token*/
         printf '%s\n' $found
     end
 end
@@ -24,13 +32,14 @@ function __korvex_complete_folders
     __fish_complete_directories (__korvex_current_value)
 end
 
-complete -c korvex -f -a '(__korvex_complete_logs)'
+# The logs: *.log and *.log.gz.
+complete -c korvex -f -a '(__korvex_complete_files .log .log.gz)'
 complete -c korvex -s h -l help -d 'Print a summary of the options and exit'
 complete -c korvex -l version -d 'Print the name and version and exit'
 complete -c korvex -s o -l output-dir -x -a '(__korvex_complete_folders)' -d 'Write the report into DIR'
 complete -c korvex -l side-dir -x -a '(__korvex_complete_folders)' -d 'Where the side files go'
-complete -c korvex -l report -r -F -d 'Write the report to FILE'
-complete -c korvex -l json -r -F -d 'Also write the statistics as JSON to FILE (- for stdout)'
+complete -c korvex -l report -x -a '(__korvex_complete_files .html)' -d 'Write the report to FILE'
+complete -c korvex -l json -x -a '(__korvex_complete_files .json)' -d 'Also write the statistics as JSON to FILE (- for stdout)'
 complete -c korvex -l csv -x -a '(__korvex_complete_folders)' -d 'Also write players.csv and teams.csv into DIR'
 complete -c korvex -l open -d 'Open the report with the associated application'
 complete -c korvex -s q -l quiet -d 'No progress bar and no report path'

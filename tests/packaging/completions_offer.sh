@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The bash, zsh and fish completions offer what belongs where: logs (*.log,
 # *.log.gz) and folders for the LOG arguments, only folders after the options
-# that take a folder, in the form "--option DIR" and "--option=DIR".
+# that take a folder, reports (*.html) after --report and JSON files after
+# --json, in the form "--option VALUE" and "--option=VALUE".
 # Usage: completions_offer.sh COMPLETIONS-DIR
 set -euo pipefail
 completions=$1
@@ -11,7 +12,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
 mkdir -p maps/old reports
-touch game.log cup.log.gz notes.txt game.html logs.log.txt maps/old/a.log
+touch game.log cup.log.gz notes.txt game.html logs.log.txt stats.json maps/old/a.log
 
 declare -A files=([bash]=korvex.bash [zsh]=_korvex [fish]=korvex.fish)
 # line|what must be offered, space-separated; folders without their "/".
@@ -24,6 +25,9 @@ cases=(
   'korvex --output-dir=|maps reports'
   'korvex --side-dir r|reports'
   'korvex --side-dir=|maps reports'
+  'korvex --csv |maps reports'
+  'korvex --report |game.html maps reports'
+  'korvex --json=|maps reports stats.json'
   'korvex --ver|--version'
 )
 status=0
