@@ -26,6 +26,11 @@ inline constexpr std::array<std::string_view, kWeaponCount> kWeaponMethods = {
 };
 
 // Index of a method in kWeaponMethods, by exact comparison.
-std::optional<std::size_t> weaponIndex(std::string_view method);
+constexpr std::optional<std::size_t> weaponIndex(std::string_view method) {
+  for (std::size_t i = 0; i < kWeaponCount; ++i) {
+    if (kWeaponMethods[i] == method) return i;
+  }
+  return std::nullopt;
+}
 
 }  // namespace korvex
