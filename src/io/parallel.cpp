@@ -1,8 +1,13 @@
 #include "io/parallel.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace korvex {
@@ -13,8 +18,7 @@ namespace {
 class PiecePool {
  public:
   PiecePool() {
-    const unsigned cores = std::max<unsigned>(1, std::thread::hardware_concurrency());
-    for (unsigned i = 1; i < cores; ++i) threads_.emplace_back([this] { serve(); });
+    for (std::size_t i = 1; i < availableCores(); ++i) threads_.emplace_back([this] { serve(); });
   }
 
   ~PiecePool() {
@@ -82,7 +86,24 @@ class PiecePool {
 
 thread_local bool inPiece = false;
 
+std::size_t countAvailableCores() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return static_cast<std::size_t>(count);
+  }
+#endif
+  return std::max<unsigned>(1, std::thread::hardware_concurrency());
+}
+
 }  // namespace
+
+std::size_t availableCores() {
+  static const std::size_t cores = countAvailableCores();
+  return cores;
+}
 
 void runPieces(std::size_t pieces, const std::function<void(std::size_t)>& work) {
   // A piece that itself works in pieces does them one after another.

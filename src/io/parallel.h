@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
-#include <thread>
 
 namespace korvex {
 
@@ -13,12 +12,17 @@ namespace korvex {
 #define KORVEX_PIECE_MINIMUM_DIVISOR 1
 #endif
 
-// How many pieces to cut work of `items` units into: one per core, but no
-// piece smaller than `minimum` units, so small inputs stay on one thread.
+// The cores this process may run on: those of its CPU affinity mask (a
+// program started under taskset or in a container with fewer cores gets only
+// those), at least 1. Read once. Safe from any thread.
+std::size_t availableCores();
+
+// How many pieces to cut work of `items` units into: one per available core,
+// but no piece smaller than `minimum` units, so small inputs stay on one
+// thread.
 inline std::size_t pieceCount(std::size_t items, std::size_t minimum) {
   minimum = std::max<std::size_t>(1, minimum / KORVEX_PIECE_MINIMUM_DIVISOR);
-  const std::size_t cores = std::max<unsigned>(1, std::thread::hardware_concurrency());
-  return std::max<std::size_t>(1, std::min(cores, items / std::max<std::size_t>(1, minimum)));
+  return std::max<std::size_t>(1, std::min(availableCores(), items / minimum));
 }
 
 // Runs work(i) for every i below pieces, spread over the cores, and returns
