@@ -2,12 +2,15 @@
 # Times korvex on synthetic logs against grep looking for the rule phrases,
 # and checks the speed and memory targets.
 #
-#   scripts/bench.sh [--quick] [--sizes LIST] [--runs N] [--stages] [--no-build]
+#   scripts/bench.sh [--quick] [--sizes LIST] [--cores LIST]... [--runs N]
+#                    [--stages] [--no-build]
 #
 # Builds build-bench (Release) if needed, writes the logs into bench/out/
 # (kept and reused while their parameters stay the same) and prints, per log,
-# the median wall time of korvex and of grep over N runs after one warm-up,
-# their ratio, korvex's lines per second and its peak memory.
+# a row for each set of cores (taskset; both programs pinned the same way)
+# and a row on all cores: the median wall time and CPU time (user + system)
+# of korvex and of grep over N runs after one warm-up, their ratios,
+# korvex's lines per second and its peak memory.
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C
@@ -18,15 +21,19 @@ out=bench/out
 runs=5
 build_first=1
 stages=0
+core_sets=()
 # name:lines:players
 all_cases="100k:100000:64 1M:1000000:64 10M:10000000:64 1M-5000p:1000000:5000"
 cases=$all_cases
 
 usage() {
   cat <<EOF
-usage: scripts/bench.sh [--quick] [--sizes LIST] [--runs N] [--stages] [--no-build]
+usage: scripts/bench.sh [--quick] [--sizes LIST] [--cores LIST]... [--runs N] [--stages] [--no-build]
   --quick       only the 100k and 1M logs (64 players)
   --sizes LIST  comma-separated subset of: 100k,1M,10M,1M-5000p
+  --cores LIST  also run both programs pinned to these cores (a taskset list:
+                0 for one core, 0,1 for two); may be given several times;
+                default 0. Every log also gets a row on all cores.
   --runs N      timed runs per program and log, after one warm-up (default 5)
   --stages      afterwards, the time of each stage of one run on the 1M log
                 (or the first log measured)
@@ -47,6 +54,9 @@ while (($#)); do
   case $1 in
     --quick) pick_cases "100k,1M" ;;
     --sizes) pick_cases "${2:?--sizes needs a list}"; shift ;;
+    --cores)
+      [[ ${2:-} =~ ^[0-9]+([-,][0-9]+)*$ ]] || { echo "bench.sh: --cores needs a taskset list such as 0 or 0,1" >&2; exit 2; }
+      core_sets+=("$2"); shift ;;
     --runs) runs=${2:?--runs needs a number}; shift ;;
     --stages) stages=1 ;;
     --no-build) build_first=0 ;;
@@ -56,6 +66,11 @@ while (($#)); do
   shift
 done
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "bench.sh: --runs needs a positive number" >&2; exit 2; }
+((${#core_sets[@]})) || core_sets=(0)
+command -v taskset >/dev/null || { echo "bench.sh: taskset (util-linux) is needed" >&2; exit 1; }
+for set in "${core_sets[@]}"; do
+  taskset -c "$set" true 2>/dev/null || { echo "bench.sh: cannot run on cores $set" >&2; exit 1; }
+done
 
 mkdir -p "$out"
 work=$(mktemp -d)
@@ -97,45 +112,54 @@ ensure_log() {
   echo "$params" >"$log.params"
 }
 
-# Runs a command under GNU time; prints "microseconds peak-KiB". An exit
-# status above max_ok counts as a failure. Output goes to a real file: GNU
-# grep stops at the first match when its output is /dev/null.
+# Runs a command (after the pinning words, if any); prints "wall-us cpu-us".
+# An exit status above max_ok counts as a failure. Output goes to a real
+# file: GNU grep stops at the first match when its output is /dev/null.
 run_timed() {
-  local max_ok=$1 start end status=0
+  local max_ok=$1 status=0 TIMEFORMAT='%3R %3U %3S'
   shift
-  start=$EPOCHREALTIME
-  /usr/bin/time -f %M -o "$work/mem" "$@" >"$work/stdout" 2>"$work/stderr" || status=$?
-  end=$EPOCHREALTIME
+  { time "$@" >"$work/stdout" 2>"$work/stderr"; } 2>"$work/time" || status=$?
   if ((status > max_ok)); then
     echo "bench.sh: '$*' failed with status $status:" >&2
     cat "$work/stderr" >&2
     return 1
   fi
-  echo "$((${end/./} - ${start/./})) $(tail -n 1 "$work/mem")"
+  awk '{printf "%d %d\n", $1 * 1e6, ($2 + $3) * 1e6}' "$work/time"
+}
+
+# The peak memory of one run of a command, in KiB (GNU time's maximum
+# resident set size).
+peak_of() {
+  /usr/bin/time -f %M -o "$work/mem" "$@" >"$work/stdout" 2>"$work/stderr" || true
+  tail -n 1 "$work/mem"
 }
 
 median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-declare -A korvex_us grep_us peak_kib log_bytes
+# Results by "log/cores" (cores: a taskset list, or "all").
+declare -A korvex_us grep_us korvex_cpu grep_cpu peak_kib log_bytes
+declare -A core_count
 
 # Interleaves korvex and grep runs so that both see the same machine state.
 measure() {
-  local name=$1 log=$2 i k kmem g korvex_run grep_run
-  local -a kt=() gt=()
-  local peak=0
+  local name=$1 log=$2 cores=$3 i k kc g gc timed
+  local -a pin=() kt=() kct=() gt=() gct=()
+  [[ $cores == all ]] || pin=(taskset -c "$cores")
+  local -a korvex_cmd=("${pin[@]}" "$build/korvex" --quiet --side-dir "$work" --output-dir "$work" "$log")
+  local -a grep_cmd=("${pin[@]}" grep -c -F -f "$out/phrases.txt" "$log")
+  peak_kib[$name/$cores]=$(peak_of "${korvex_cmd[@]}")
   for ((i = 0; i <= runs; i++)); do
-    korvex_run=$(run_timed 0 "$build/korvex" --quiet --side-dir "$work" --output-dir "$work" "$log")
-    grep_run=$(run_timed 1 grep -c -F -f "$out/phrases.txt" "$log")
-    read -r k kmem <<<"$korvex_run"
-    read -r g _ <<<"$grep_run"
+    timed=$(run_timed 0 "${korvex_cmd[@]}")
+    read -r k kc <<<"$timed"
+    timed=$(run_timed 1 "${grep_cmd[@]}")
+    read -r g gc <<<"$timed"
     ((i == 0)) && continue
-    kt+=("$k")
-    gt+=("$g")
-    ((kmem > peak)) && peak=$kmem
+    kt+=("$k") kct+=("$kc") gt+=("$g") gct+=("$gc")
   done
-  korvex_us[$name]=$(median "${kt[@]}")
-  grep_us[$name]=$(median "${gt[@]}")
-  peak_kib[$name]=$peak
+  korvex_us[$name/$cores]=$(median "${kt[@]}")
+  korvex_cpu[$name/$cores]=$(median "${kct[@]}")
+  grep_us[$name/$cores]=$(median "${gt[@]}")
+  grep_cpu[$name/$cores]=$(median "${gct[@]}")
 }
 
 for c in $cases; do
@@ -145,72 +169,121 @@ for c in $cases; do
   log_bytes[$name]=$(stat -c %s "$log")
 done
 
+sets=("${core_sets[@]}" all)
+for set in "${core_sets[@]}"; do
+  core_count[$set]=$(taskset -c "$set" nproc)
+done
+core_count[all]=$(nproc)
+
 echo "korvex benchmark: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 revision=$(git rev-parse --short HEAD 2>/dev/null || echo unknown)
 [[ -z $(git status --porcelain --untracked-files=no -- src app/cli 2>/dev/null) ]] || revision+=" with uncommitted changes in src/ or app/cli/"
 echo "korvex at $revision; load average $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "median of $runs runs after one warm-up; $(wc -l <"$out/phrases.txt") phrases for grep -c -F -f"
+echo "median of $runs runs after one warm-up, korvex and grep taking turns; $(wc -l <"$out/phrases.txt") phrases for grep -c -F -f"
+echo "cores: the taskset list both programs ran on; cpu s: user + system time"
 echo
-fmt='%-9s %9s %7s %8s %9s %8s %7s %10s %9s %10s %4s\n'
+fmt='%-9s %6s %9s %7s %7s %7s %6s %7s %7s %6s %8s %8s %9s %4s\n'
 # shellcheck disable=SC2059
-printf "$fmt" log lines players "log MiB" "korvex s" "grep s" ratio "lines/s" "peak MiB" "bound MiB" mem
+printf "$fmt" log cores lines "log MiB" "korvex" grep ratio "korvex" grep ratio "lines/s" "peak MiB" "bound MiB" mem
+# shellcheck disable=SC2059
+printf "$fmt" "" "" "" "" "wall s" "wall s" "" "cpu s" "cpu s" "" "" "" "" ""
 for c in $cases; do
   IFS=: read -r name lines players <<<"$c"
-  measure "$name" "$out/log-$name.log"
-  awk -v name="$name" -v lines="$lines" -v players="$players" -v bytes="${log_bytes[$name]}" \
-      -v k="${korvex_us[$name]}" -v g="${grep_us[$name]}" -v peak="${peak_kib[$name]}" -v fmt="$fmt" \
-      'BEGIN {
-         mib = bytes / 1048576; bound = 3 * mib + 64; used = peak / 1024
-         printf fmt, name, lines, players, sprintf("%.1f", mib), sprintf("%.3f", k / 1e6),
-                sprintf("%.3f", g / 1e6), sprintf("%.2f", k / g), sprintf("%.2fM", lines / k),
-                sprintf("%.1f", used), sprintf("%.1f", bound), (used <= bound) ? "ok" : "OVER"
-       }'
+  for set in "${sets[@]}"; do
+    measure "$name" "$out/log-$name.log" "$set"
+    key=$name/$set
+    awk -v name="$name" -v cores="$set" -v lines="$lines" -v bytes="${log_bytes[$name]}" \
+        -v k="${korvex_us[$key]}" -v g="${grep_us[$key]}" -v kc="${korvex_cpu[$key]}" \
+        -v gc="${grep_cpu[$key]}" -v peak="${peak_kib[$key]}" -v fmt="$fmt" \
+        'BEGIN {
+           mib = bytes / 1048576; bound = mib + 64; used = peak / 1024
+           printf fmt, name, cores, lines, sprintf("%.1f", mib), sprintf("%.3f", k / 1e6),
+                  sprintf("%.3f", g / 1e6), sprintf("%.2f", k / g), sprintf("%.3f", kc / 1e6),
+                  sprintf("%.3f", gc / 1e6), sprintf("%.2f", (gc > 0) ? kc / gc : 0),
+                  sprintf("%.2fM", lines / k), sprintf("%.1f", used), sprintf("%.1f", bound),
+                  (used <= bound) ? "ok" : "OVER"
+         }'
+  done
 done
 
 echo
 echo "targets:"
 target() {  # description, measured value, limit, unit
   awk -v d="$1" -v v="$2" -v l="$3" -v u="$4" \
-      'BEGIN {printf "  %-44s %8.2f%s (limit %s%s)  %s\n", d, v, u, l, u, (v <= l) ? "met" : "NOT MET"}'
+      'BEGIN {printf "  %-50s %8.2f%s (limit %s%s)  %s\n", d, v, u, l, u, (v <= l) ? "met" : "NOT MET"}'
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {print a / b}'; }
 has() { [[ -n ${korvex_us[$1]:-} ]]; }
+# The first measured set of exactly n cores.
+set_of() {
+  local set
+  for set in "${core_sets[@]}"; do
+    ((core_count[$set] == $1)) && { echo "$set"; return; }
+  done
+}
+one=$(set_of 1)
+two=$(set_of 2)
 
-if has 1M; then
-  target "korvex <= 1.5 x grep at 1M/64" "$(ratio "${korvex_us[1M]}" "${grep_us[1M]}")" 1.5 " x"
+if [[ -n $one ]] && has "1M/$one"; then
+  target "one core ($one): korvex <= 1.5 x grep at 1M/64" \
+    "$(ratio "${korvex_us[1M/$one]}" "${grep_us[1M/$one]}")" 1.5 " x"
 else
-  echo "  korvex <= 1.5 x grep at 1M/64: not measured"
+  echo "  one core: korvex <= 1.5 x grep at 1M/64: not measured (needs 1M and --cores with one core)"
 fi
-if has 1M && has 10M; then
-  target "time(10M) <= 11 x time(1M)" "$(ratio "${korvex_us[10M]}" "${korvex_us[1M]}")" 11 " x"
+if [[ -n $two ]] && has "1M/$two"; then
+  target "two cores ($two): korvex <= 1.0 x grep at 1M/64" \
+    "$(ratio "${korvex_us[1M/$two]}" "${grep_us[1M/$two]}")" 1.0 " x"
 else
-  echo "  time(10M) <= 11 x time(1M): not measured (needs 1M and 10M)"
+  echo "  two cores: korvex <= 1.0 x grep at 1M/64: not measured (needs 1M and --cores with two cores)"
 fi
-if has 1M && has 1M-5000p; then
-  target "time(1M/5000 players) <= 1.5 x time(1M/64)" \
-    "$(ratio "${korvex_us[1M-5000p]}" "${korvex_us[1M]}")" 1.5 " x"
+if has 1M/all; then
+  if ((core_count[all] >= 8)); then
+    target "all ${core_count[all]} cores: korvex wall <= 0.8 x grep at 1M/64" \
+      "$(ratio "${korvex_us[1M/all]}" "${grep_us[1M/all]}")" 0.8 " x"
+    target "all ${core_count[all]} cores: korvex CPU <= 2 x grep's CPU at 1M/64" \
+      "$(ratio "${korvex_cpu[1M/all]}" "${grep_cpu[1M/all]}")" 2 " x"
+  else
+    echo "  all cores: the targets are for 8 cores or more; this machine has ${core_count[all]}"
+  fi
+fi
+if [[ -n $one ]] && has "1M/$one" && has "10M/$one"; then
+  target "one core: time(10M) <= 10.5 x time(1M)" \
+    "$(ratio "${korvex_us[10M/$one]}" "${korvex_us[1M/$one]}")" 10.5 " x"
 else
-  echo "  time(1M/5000 players) <= 1.5 x time(1M/64): not measured (needs 1M and 1M-5000p)"
+  echo "  one core: time(10M) <= 10.5 x time(1M): not measured (needs 1M, 10M and one core)"
+fi
+if [[ -n $one ]] && has "1M/$one" && has "1M-5000p/$one"; then
+  target "one core: time(1M/5000 players) <= 1.3 x time(1M/64)" \
+    "$(ratio "${korvex_us[1M-5000p/$one]}" "${korvex_us[1M/$one]}")" 1.3 " x"
+else
+  echo "  one core: time(1M/5000 players) <= 1.3 x time(1M/64): not measured (needs 1M, 1M-5000p and one core)"
 fi
 worst=0
-worst_name=""
+worst_at=""
 for c in $cases; do
   name=${c%%:*}
-  share=$(awk -v p="${peak_kib[$name]}" -v b="${log_bytes[$name]}" \
-              'BEGIN {print 100 * (p / 1024) / (3 * b / 1048576 + 64)}')
-  if awk -v s="$share" -v w="$worst" 'BEGIN {exit !(s > w)}'; then
-    worst=$share
-    worst_name=$name
-  fi
+  for set in "${sets[@]}"; do
+    share=$(awk -v p="${peak_kib[$name/$set]}" -v b="${log_bytes[$name]}" \
+                'BEGIN {print 100 * (p / 1024) / (b / 1048576 + 64)}')
+    if awk -v s="$share" -v w="$worst" 'BEGIN {exit !(s > w)}'; then
+      worst=$share
+      worst_at="$name on cores $set"
+    fi
+  done
 done
-awk -v s="$worst" -v n="$worst_name" \
-    'BEGIN {printf "  %-44s %7.0f%% of the bound at %s  %s\n", "peak memory <= 3 x log size + 64 MiB",
+awk -v s="$worst" -v n="$worst_at" \
+    'BEGIN {printf "  %-50s %7.0f%% of the bound at %s  %s\n", "peak memory <= log size + 64 MiB",
             s, n, (s <= 100) ? "met" : "NOT MET"}'
 
 if ((stages)); then
   first=${cases%% *}
-  has 1M && first=1M
-  echo
-  echo "stages of one run on $out/log-${first%%:*}.log:"
-  "$build/korvex-stages" --work-dir "$work" "$out/log-${first%%:*}.log" | sed 's/^/  /'
+  first=${first%%:*}
+  [[ " $cases " == *" 1M:"* ]] && first=1M
+  for set in "${sets[@]}"; do
+    pin=()
+    [[ $set == all ]] || pin=(taskset -c "$set")
+    echo
+    echo "stages of one run on $out/log-$first.log, cores $set:"
+    "${pin[@]}" "$build/korvex-stages" --work-dir "$work" "$out/log-$first.log" | sed 's/^/  /'
+  done
 fi
