@@ -7,6 +7,7 @@ void Form1::clearTables() {
                        &List10}) {
     table->clear();
   }
+  recognizedAhead.reset(List1);
   // Every row is gone, so no view into the arena remains.
   arena.clear();
   killIndex_.reset();

@@ -7,6 +7,7 @@
 #include "data/flag_event_index.h"
 #include "data/kill_index.h"
 #include "data/player_slots.h"
+#include "data/recognized_lines.h"
 #include "data/table.h"
 #include "data/text_arena.h"
 
@@ -20,7 +21,8 @@ class Form1 {
   Form1(const Form1&) = delete;
   Form1& operator=(const Form1&) = delete;
 
-  // Empties all ten tables, List1 first, and frees their text.
+  // Empties all ten tables, List1 first, and frees their text (and what was
+  // recognised ahead).
   void clearTables();
 
   TextArena arena;
@@ -35,6 +37,9 @@ class Form1 {
   Table List9{arena};   // Red team
   Table List10{arena};  // sentry kills: one destroyer per row
   PlayerSlots slots;
+  // List1's rows as the rules saw them while the rows were being loaded:
+  // lets the recognition stage skip the work it would repeat.
+  RecognizedAhead recognizedAhead;
 
   // The index of the kill table (List2, List3, List4), built on first use
   // and again whenever the table has changed since.

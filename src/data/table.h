@@ -3,37 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <utility>
 #include <span>
 #include <string_view>
-#include <vector>
 
+#include "data/row_vector.h"
 #include "data/text_arena.h"
 
 namespace korvex {
-
-// Leaves rows made by resize() unwritten: the rows appended for filling are
-// first touched by the threads that fill them, not all by the one that makes
-// room for them. (A view is an implicit-lifetime type, so the fillers' writes
-// start the rows' lives.)
-template <class T>
-struct UnwrittenRowsAllocator : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = UnwrittenRowsAllocator<U>;
-  };
-  UnwrittenRowsAllocator() = default;
-  template <class U>
-  UnwrittenRowsAllocator(const UnwrittenRowsAllocator<U>&) noexcept {}
-
-  template <class U>
-  void construct(U*) noexcept {}
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
 
 // One working table: an ordered list of text rows, numbered from 0.
 // Rows are views whose text lives in the owning Form1's arena (or in static
@@ -68,7 +44,7 @@ class Table {
 
   // Deletes row r; every later row moves up one place.
   void remove(std::size_t r) {
-    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(r));
+    rows_.erase(r);
     ++version_;
   }
 
@@ -86,9 +62,9 @@ class Table {
     for (std::size_t r = 0; r < rows_.size(); ++r) {
       if (keep(r)) rows_[out++] = rows_[r];
     }
-    rows_.resize(out);
+    rows_.truncate(out);
     // After recognition List1 keeps a small part of its rows: give back the rest.
-    if (rows_.capacity() > 4096 && out < rows_.capacity() / 4) rows_.shrink_to_fit();
+    if (rows_.capacity() > 4096 && out < rows_.capacity() / 4) rows_.shrinkToFit();
     ++version_;
   }
 
@@ -99,7 +75,7 @@ class Table {
   // Every one of them must be set before the table is read.
   std::span<std::string_view> appendForFill(std::size_t count) {
     const std::size_t first = rows_.size();
-    rows_.resize(first + count);
+    rows_.growUninitialized(count);
     ++version_;
     return std::span<std::string_view>(rows_).subspan(first);
   }
@@ -109,13 +85,25 @@ class Table {
     return rows_;
   }
 
+  // Appends rows whose text already lives in the arena or in static data;
+  // an empty table takes the column over without copying it.
+  void appendStored(RowVector&& rows) {
+    if (rows_.empty()) {
+      rows_.swap(rows);
+    } else {
+      rows_.append(rows.data(), rows.size());
+    }
+    rows.clear();
+    ++version_;
+  }
+
   // Changes with every change of the rows; lets an index built over the
   // table tell that it is out of date.
   std::uint64_t version() const { return version_; }
 
  private:
   TextArena* arena_;
-  std::vector<std::string_view, UnwrittenRowsAllocator<std::string_view>> rows_;
+  RowVector rows_;
   std::uint64_t version_ = 0;
 };
 

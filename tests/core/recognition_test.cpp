@@ -5,6 +5,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/form1.h"
@@ -411,26 +412,74 @@ TEST(KillCheckAgainstLiteralRules, GivesTheSameTablesOnALargeTable) {
 }
 
 // The rules' phrases never occur inside one another, but the matcher must
-// not rely on that: here phrases end inside others and share prefixes.
-TEST(PhraseMatcherRandom, FindsTheFirstOccurrenceOfEveryPhrase) {
-  const std::vector<std::string_view> phrases{"ab", "b", "bab", "abab", "ba", "aab", "cab", "abc"};
-  PhraseMatcher matcher(phrases);
+// not rely on that: here phrases end inside others and share prefixes. The
+// later sets, like the rules, have one first byte for all phrases (the scan
+// then finds those bytes 16 at a time), with one-byte phrases, phrases longer
+// than the lookup key and one given twice; lines span several windows.
+struct PhraseSet {
+  std::vector<std::string_view> phrases;
+  std::string alphabet;
+};
+
+class PhraseMatcherRandom : public ::testing::TestWithParam<PhraseSet> {};
+
+TEST_P(PhraseMatcherRandom, FindsTheFirstOccurrenceOfEveryPhrase) {
+  const std::vector<std::string_view>& phrases = GetParam().phrases;
+  const std::string& alphabet = GetParam().alphabet;
+  const PhraseMatcher matcher(phrases);
+  PhraseMatcher::Scan scan(matcher);
   std::mt19937 random(55);
-  std::uniform_int_distribution<int> letter(0, 2);
-  std::uniform_int_distribution<std::size_t> length(0, 16);
+  std::uniform_int_distribution<std::size_t> letter(0, alphabet.size() - 1);
+  std::uniform_int_distribution<std::size_t> length(0, 150);
   for (int round = 0; round < 5000; ++round) {
     std::string line(length(random), ' ');
-    for (char& c : line) c = static_cast<char>('a' + letter(random));
+    for (char& c : line) c = alphabet[letter(random)];
     std::vector<int> reported(phrases.size(), 0);
-    matcher.scan(line, [&](std::size_t phrase) { ++reported[phrase]; });
+    matcher.scan(line, scan, [&](std::size_t phrase) { ++reported[phrase]; });
     for (std::size_t i = 0; i < phrases.size(); ++i) {
       const std::size_t want = line.find(phrases[i]);
-      const std::size_t got = matcher.firstAt(i);
+      const std::size_t got = scan.firstAt(i);
       ASSERT_EQ(got, want == std::string::npos ? PhraseMatcher::kNotFound : want)
-          << "phrase " << phrases[i] << " in " << line;
+          << "phrase '" << phrases[i] << "' in '" << line << "'";
       ASSERT_EQ(reported[i], want == std::string::npos ? 0 : 1) << phrases[i] << " in " << line;
     }
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, PhraseMatcherRandom,
+    ::testing::Values(PhraseSet{{"ab", "b", "bab", "abab", "ba", "aab", "cab", "abc"}, "abc"},
+                      PhraseSet{{" a", " ab ", " b", " ba", " a b", " ", " bb a"}, " ab"},
+                      PhraseSet{{" b", " ab", " bab "}, " abx"},
+                      PhraseSet{{" ab ab ab a", " ab ab ab ab ab b", " ba", " abab abab ", " ab",
+                                 " b b b b b b b b b", " ab ab ab a"},
+                                " ab"}),
+    [](const ::testing::TestParamInfo<PhraseSet>& set) {
+      return "Set" + std::to_string(set.index);
+    });
+
+// One automaton, several threads scanning with it at once: each thread's
+// results are its own.
+TEST(PhraseMatcherThreads, ScansShareTheAutomaton) {
+  const std::vector<std::string_view> phrases{" was railed by ", " ate ", " Rocket"};
+  const PhraseMatcher matcher(phrases);
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(4, 0);
+  for (std::size_t t = 0; t < wrong.size(); ++t) {
+    threads.emplace_back([&, t] {
+      PhraseMatcher::Scan scan(matcher);
+      const std::string line = std::string(t, 'x') + "Anna ate Bert's Rocket";
+      for (int round = 0; round < 20000; ++round) {
+        matcher.scan(line, scan, [](std::size_t) {});
+        if (scan.firstAt(1) != t + 4 || scan.firstAt(2) != t + 15 ||
+            scan.firstAt(0) != PhraseMatcher::kNotFound) {
+          ++wrong[t];
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(wrong.size(), 0));
 }
 
 // What the core's rule application hands its sink, in order.

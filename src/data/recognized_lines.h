@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "data/table.h"
+
+namespace korvex {
+
+// What the rules found in a run of consecutive rows of List1, kept aside
+// until the recognition stage moves it into the tables: the records in line
+// order, and for every row whether a rule matched it. The texts are views
+// into the rows themselves (or into the rule table).
+//
+// Threads: one thread fills a RecognizedLines; several may fill different
+// ones at once.
+struct RecognizedLines {
+  RowVector killers, victims, methods;  // kill records, List2, List3, List4
+  RowVector flagPlayers, flagLabels;    // flag events, List5, List6
+  RowVector sentries;                   // sentry kills, List10
+  std::vector<std::uint8_t> recognised; // by row of the run: 1 when a rule matched
+
+  std::size_t rows() const { return recognised.size(); }
+};
+
+// The rows of List1 recognised ahead of the recognition stage (while they
+// were being loaded), run after run from row 0. Describes List1 only while
+// the table is as the loads left it: any other change makes it stale.
+class RecognizedAhead {
+ public:
+  // Whether the runs describe every row of the table as it is now.
+  bool covers(const Table& list1) const { return version_ && *version_ == list1.version(); }
+
+  // Appends the runs of rows just added to the table; they count only when
+  // the earlier runs covered the table before them.
+  void extend(const Table& list1, std::uint64_t versionBefore, std::vector<RecognizedLines> runs);
+
+  // Hands the runs over; afterwards nothing is covered.
+  std::vector<RecognizedLines> take();
+
+  // Forgets every run: describes the table as it is now, which must be empty.
+  void reset(const Table& list1);
+
+ private:
+  std::vector<RecognizedLines> runs_;
+  std::optional<std::uint64_t> version_ = 0;  // a new, empty table is covered
+};
+
+}  // namespace korvex

@@ -1,0 +1,93 @@
+#include "recognition/line_recognizer.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+#include "recognition/rule_apply.h"
+#include "recognition/rules.h"
+
+namespace korvex {
+namespace {
+
+std::vector<std::string_view> distinctPhrases() {
+  std::vector<std::string_view> phrases;
+  for (const Rule& rule : kRules) {
+    if (std::find(phrases.begin(), phrases.end(), rule.phrase) == phrases.end()) {
+      phrases.push_back(rule.phrase);
+    }
+  }
+  return phrases;
+}
+
+// The distinct phrases of the rules, their automaton, and for each phrase the
+// rules that use it as a bit set over rule positions (73 rules fit in two
+// words). Built once; never changes afterwards.
+struct RuleIndex {
+  std::vector<std::string_view> phrases = distinctPhrases();
+  PhraseMatcher matcher{phrases};
+  std::vector<std::size_t> phraseOfRule;
+  std::vector<std::array<std::uint64_t, 2>> rulesOfPhrase{phrases.size(), {0, 0}};
+
+  RuleIndex() {
+    for (const Rule& rule : kRules) {
+      const auto id = static_cast<std::size_t>(
+          std::find(phrases.begin(), phrases.end(), rule.phrase) - phrases.begin());
+      const auto position = phraseOfRule.size();
+      phraseOfRule.push_back(id);
+      rulesOfPhrase[id][position / 64] |= std::uint64_t{1} << (position % 64);
+    }
+  }
+};
+
+const RuleIndex& ruleIndex() {
+  static const RuleIndex index;
+  return index;
+}
+
+// Adds records to a run; the row is noted by the caller.
+struct RunSink {
+  RecognizedLines& into;
+  void kill(std::string_view killer, std::string_view victim, std::string_view method) {
+    into.killers.push_back(killer);
+    into.victims.push_back(victim);
+    into.methods.push_back(method);
+  }
+  void flag(std::string_view player, std::string_view label) {
+    into.flagPlayers.push_back(player);
+    into.flagLabels.push_back(label);
+  }
+  void sentry(std::string_view name) { into.sentries.push_back(name); }
+  void done(std::size_t) {}
+};
+
+}  // namespace
+
+LineRecognizer::LineRecognizer() : scan_(ruleIndex().matcher) {}
+
+bool LineRecognizer::recognise(std::string_view line, RecognizedLines& into) {
+  const RuleIndex& index = ruleIndex();
+  std::array<std::uint64_t, 2> candidates{0, 0};
+  index.matcher.scan(line, scan_, [&](std::size_t phrase) {
+    candidates[0] |= index.rulesOfPhrase[phrase][0];
+    candidates[1] |= index.rulesOfPhrase[phrase][1];
+  });
+  RunSink sink{into};
+  for (std::size_t word = 0; word < candidates.size(); ++word) {
+    for (std::uint64_t rules = candidates[word]; rules != 0; rules &= rules - 1) {
+      const std::size_t position = word * 64 + static_cast<std::size_t>(std::countr_zero(rules));
+      const std::size_t phraseAt = scan_.firstAt(index.phraseOfRule[position]);
+      if (applyRule(sink, kRules[position], line, 0, phraseAt)) return true;
+    }
+  }
+  return false;
+}
+
+void LineRecognizer::recogniseAll(std::span<const std::string_view> lines, RecognizedLines& into) {
+  into.recognised.reserve(into.recognised.size() + lines.size());
+  for (std::string_view line : lines) into.recognised.push_back(recognise(line, into) ? 1 : 0);
+}
+
+}  // namespace korvex
