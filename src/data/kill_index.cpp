@@ -47,7 +47,7 @@ KillIndex KillIndex::build(const Table& killers, const Table& victims, const Tab
   forEachPiece(pieces, [&](std::size_t piece) {
     NameIds& names = local[piece];
     MethodCodes codes;
-    for (std::size_t k = first(piece); k < first(piece + 1); ++k) {
+    for (std::size_t k = first(piece), last = first(piece + 1); k < last; ++k) {
       index.killer[k] = names.intern(killers.row(k));
       index.victim[k] = names.intern(victims.row(k));
       index.method[k] = codes.of(methods.row(k));
@@ -64,7 +64,7 @@ KillIndex KillIndex::build(const Table& killers, const Table& victims, const Tab
   }
   forEachPiece(pieces, [&](std::size_t piece) {
     const std::vector<std::uint32_t>& map = toGlobal[piece];
-    for (std::size_t k = first(piece); k < first(piece + 1); ++k) {
+    for (std::size_t k = first(piece), last = first(piece + 1); k < last; ++k) {
       index.killer[k] = map[index.killer[k]];
       index.victim[k] = map[index.victim[k]];
     }

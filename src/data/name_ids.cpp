@@ -7,14 +7,13 @@ std::uint32_t NameIds::find(std::string_view name) const {
   const std::uint64_t h = hash(name);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-    const std::uint32_t slot = slots_[i];
+    const std::uint64_t slot = slots_[i];
     if (slot == 0) return kNone;
-    const std::uint32_t id = slot - 1;
-    if (hashes_[id] == static_cast<std::uint32_t>(h) && names_[id] == name) return id;
+    if (sameHash(slot, h) && sameText(names_[idOf(slot)], name)) return idOf(slot);
   }
 }
 
-std::uint32_t NameIds::intern(std::string_view name) {
+std::uint32_t NameIds::internSlowly(std::string_view name) {
   if ((names_.size() + 1) * 2 > slots_.size()) rebuild(slots_.empty() ? 64 : slots_.size() * 2);
   for (;;) {
     const std::uint64_t h = hash(name);
@@ -22,8 +21,8 @@ std::uint32_t NameIds::intern(std::string_view name) {
     std::size_t probes = 0;
     std::size_t i = h & mask;
     for (; slots_[i] != 0; i = (i + 1) & mask, ++probes) {
-      const std::uint32_t id = slots_[i] - 1;
-      if (hashes_[id] == static_cast<std::uint32_t>(h) && names_[id] == name) return id;
+      const std::uint64_t slot = slots_[i];
+      if (sameHash(slot, h) && sameText(names_[idOf(slot)], name)) return idOf(slot);
     }
     if (probes > kLongProbe && !sip_) {
       sip_ = true;
@@ -32,8 +31,7 @@ std::uint32_t NameIds::intern(std::string_view name) {
     }
     const auto id = static_cast<std::uint32_t>(names_.size());
     names_.push_back(name);
-    hashes_.push_back(static_cast<std::uint32_t>(h));
-    slots_[i] = id + 1;
+    slots_[i] = slotOf(h, id);
     return id;
   }
 }
@@ -43,10 +41,9 @@ void NameIds::rebuild(std::size_t slotCount) {
   const std::size_t mask = slotCount - 1;
   for (std::uint32_t id = 0; id < names_.size(); ++id) {
     const std::uint64_t h = hash(names_[id]);
-    hashes_[id] = static_cast<std::uint32_t>(h);
     std::size_t i = h & mask;
     while (slots_[i] != 0) i = (i + 1) & mask;
-    slots_[i] = id + 1;
+    slots_[i] = slotOf(h, id);
   }
 }
 

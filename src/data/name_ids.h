@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -24,7 +25,25 @@ class NameIds {
   explicit NameIds(const HashKey& key = runHashKey()) : key_(key) {}
 
   // The name's number; a new name gets the next one.
-  std::uint32_t intern(std::string_view name);
+  std::uint32_t intern(std::string_view name) {
+    // The common case inline: room left, and a short probe.
+    if ((names_.size() + 1) * 2 <= slots_.size()) {
+      const std::uint64_t h = hash(name);
+      const std::size_t mask = slots_.size() - 1;
+      std::size_t i = h & mask;
+      for (std::size_t probes = 0; probes <= kLongProbe; ++probes, i = (i + 1) & mask) {
+        const std::uint64_t slot = slots_[i];
+        if (slot == 0) {
+          const auto id = static_cast<std::uint32_t>(names_.size());
+          names_.push_back(name);
+          slots_[i] = slotOf(h, id);
+          return id;
+        }
+        if (sameHash(slot, h) && sameText(names_[idOf(slot)], name)) return idOf(slot);
+      }
+    }
+    return internSlowly(name);
+  }
   // The name's number, or kNone when it has none.
   std::uint32_t find(std::string_view name) const;
 
@@ -42,13 +61,46 @@ class NameIds {
   std::uint64_t hash(std::string_view name) const {
     return sip_ ? sipHash13(name, key_) : quickHash(name, key_);
   }
+  std::uint32_t internSlowly(std::string_view name);
   void rebuild(std::size_t slotCount);
+  // Equal texts; short ones (most names) by a few word compares.
+  static bool sameText(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8 && n <= 16) return word8(p) == word8(q) && word8(p + n - 8) == word8(q + n - 8);
+    if (n >= 4 && n < 8) return word4(p) == word4(q) && word4(p + n - 4) == word4(q + n - 4);
+    if (n > 16) return std::memcmp(p, q, n) == 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (p[i] != q[i]) return false;
+    }
+    return true;
+  }
+  static std::uint64_t word8(const char* at) {
+    std::uint64_t v;
+    std::memcpy(&v, at, 8);
+    return v;
+  }
+  static std::uint32_t word4(const char* at) {
+    std::uint32_t v;
+    std::memcpy(&v, at, 4);
+    return v;
+  }
+  // A slot holds the low half of its name's hash and the name's id + 1, so
+  // one load tells a different name from a likely match; 0 is empty.
+  static std::uint64_t slotOf(std::uint64_t hash, std::uint32_t id) {
+    return (hash << 32) | (std::uint64_t{id} + 1);
+  }
+  static bool sameHash(std::uint64_t slot, std::uint64_t hash) {
+    return (slot >> 32) == (hash & 0xFFFFFFFFu);
+  }
+  static std::uint32_t idOf(std::uint64_t slot) { return static_cast<std::uint32_t>(slot) - 1; }
 
   HashKey key_;
   bool sip_ = false;
   std::vector<std::string_view> names_;
-  std::vector<std::uint32_t> slots_;  // id + 1, or 0 for an empty slot
-  std::vector<std::uint32_t> hashes_; // low bits of each name's hash, by id
+  std::vector<std::uint64_t> slots_;
 };
 
 // In front of NameIds for texts that are nearly always a few fixed strings of
