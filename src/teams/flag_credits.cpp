@@ -1,15 +1,23 @@
 #include "teams/flag_credits.h"
 
 #include <algorithm>
-#include <deque>
-#include <functional>
+#include <utility>
 
+#include "data/ancestor_forest.h"
 #include "data/name_ids.h"
+#include "data/name_trie.h"
+#include "data/suffix_automaton.h"
 
 namespace korvex {
 namespace {
 
 using Team = FlagCredits::Team;
+constexpr std::uint32_t kNone = UINT32_MAX;
+
+bool containsText(std::string_view text, std::string_view part) {
+  if (part.empty()) return !text.empty();
+  return text.find(part) != std::string_view::npos;
+}
 
 struct LabelInfo {
   std::array<bool, kFlagKindCount> isKind{};
@@ -24,33 +32,58 @@ LabelInfo describeLabel(std::string_view label) {
   return info;
 }
 
-// The flag events of one distinct player text, per kind.
-struct Group {
+// The last team-naming event as one number: its row, then its team in the
+// two low bits, so that the larger of two is the later event; -1 for none.
+using LastEvent = std::int64_t;
+constexpr LastEvent kNoEvent = -1;
+
+LastEvent lastEvent(std::uint64_t row, Team team) {
+  return static_cast<LastEvent>(row << 2 | static_cast<std::uint64_t>(team));
+}
+
+// Per kind: how many events, and the last one that names a team.
+struct Sum {
   std::array<Count, kFlagKindCount> count{};
-  std::array<std::int64_t, kFlagKindCount> lastTeamEvent{-1, -1, -1, -1, -1, -1};
-  std::array<Team, kFlagKindCount> lastTeam{};
-};
+  std::array<LastEvent, kFlagKindCount> last{kNoEvent, kNoEvent, kNoEvent, kNoEvent, kNoEvent, kNoEvent};
 
-// Credits accumulated for one name: the group totals, and for the team the
-// latest team-naming event per kind over all groups.
-struct Accumulator {
-  FlagCredits::Credit credit;
-  std::array<std::int64_t, kFlagKindCount> lastTeamEvent{-1, -1, -1, -1, -1, -1};
-
-  void add(const Group& group) {
+  void add(const Sum& other) {
     for (std::size_t k = 0; k < kFlagKindCount; ++k) {
-      credit.count[k] += group.count[k];
-      if (group.lastTeamEvent[k] > lastTeamEvent[k]) {
-        lastTeamEvent[k] = group.lastTeamEvent[k];
-        credit.lastTeam[k] = group.lastTeam[k];
-      }
+      count[k] += other.count[k];
+      last[k] = std::max(last[k], other.last[k]);
     }
+  }
+  // Takes back the counts of a text counted twice; its last event stays.
+  void subtractCounts(const Sum& other) {
+    for (std::size_t k = 0; k < kFlagKindCount; ++k) count[k] -= other.count[k];
   }
 };
 
-// What the player texts of the flag events hold, in brief: a name that is
-// longer than all of them, or has a pair of adjacent bytes none of them has,
-// is contained in none, and needs no further search.
+// The events of each distinct player text, summed per kind.
+class TextWeights {
+ public:
+  explicit TextWeights(const FlagEventIndex& events) : events_(events) {
+    for (std::uint32_t l = 0; l < events.labels.size(); ++l) labels_.push_back(describeLabel(events.labels.name(l)));
+  }
+  Sum of(std::uint32_t group) const {
+    Sum sum;
+    for (const FlagEventIndex::Tally& tally : events_.tallies[group]) {
+      const LabelInfo& info = labels_[tally.label];
+      for (std::size_t k = 0; k < kFlagKindCount; ++k) {
+        if (!info.isKind[k]) continue;
+        sum.count[k] += tally.count;
+        if (info.team != Team::None) sum.last[k] = std::max(sum.last[k], lastEvent(tally.last, info.team));
+      }
+    }
+    return sum;
+  }
+
+ private:
+  const FlagEventIndex& events_;
+  std::vector<LabelInfo> labels_;
+};
+
+// What the player texts hold, in brief: a name longer than all of them, or
+// with a pair of adjacent bytes none of them has, is contained in none.
 class TextFilter {
  public:
   void add(std::string_view text) {
@@ -81,197 +114,166 @@ class TextFilter {
   std::array<std::uint64_t, (65536 + 256) / 64> bits_{};
 };
 
-// Aho-Corasick over short names: reports, for a text, every name that occurs
-// in it, each once. The trie keeps each node's children in a list (few below
-// the root) and the root's in a table.
-class NameAutomaton {
- public:
-  void add(std::string_view name, std::uint32_t id) {
-    std::uint32_t node = 0;
-    for (unsigned char c : name) {
-      std::uint32_t child = childOf(node, c);
-      if (child == kNone) {
-        child = newNode(c);
-        if (node == 0) {
-          root_[c] = child;
-        } else {
-          sibling_[child] = firstChild_[node];
-          firstChild_[node] = child;
-        }
-      }
-      node = child;
-    }
-    terminal_[node] = id;
+// For each node of the automaton, the nearest node at or above it (along
+// the links) that is some name's: the name nodes, numbered in order of
+// `names`, form a forest of their own under the links.
+template <class Automaton>
+std::vector<std::uint32_t> nearestNameNodes(const Automaton& automaton,
+                                            const std::vector<std::uint32_t>& nameNumberOfNode) {
+  constexpr std::uint32_t kUnknown = kNone - 1;
+  std::vector<std::uint32_t> nearest(automaton.nodeCount(), kUnknown);
+  auto open = [&](std::uint32_t u) { return u != kNone && nearest[u] == kUnknown && nameNumberOfNode[u] == kNone; };
+  for (std::uint32_t v = 0; v < nearest.size(); ++v) {
+    if (nearest[v] != kUnknown) continue;
+    std::uint32_t u = v;
+    while (open(u)) u = automaton.parent(u);
+    const std::uint32_t found = u == kNone ? kNone : nearest[u] != kUnknown ? nearest[u] : nameNumberOfNode[u];
+    for (u = v; open(u); u = automaton.parent(u)) nearest[u] = found;
+    if (u != kNone && nearest[u] == kUnknown) nearest[u] = found;
   }
+  return nearest;
+}
 
-  void link() {
-    std::deque<std::uint32_t> queue;
-    for (std::uint32_t child : root_) {
-      if (child != kNone) queue.push_back(child);
-    }
-    while (!queue.empty()) {
-      const std::uint32_t node = queue.front();
-      queue.pop_front();
-      for (std::uint32_t child = firstChild_[node]; child != kNone; child = sibling_[child]) {
-        fail_[child] = step(fail_[node], byte_[child]);
-        const std::uint32_t failNode = fail_[child];
-        dict_[child] = terminal_[failNode] != kNone ? failNode : dict_[failNode];
-        queue.push_back(child);
-      }
-    }
-  }
-
-  // Calls found(name id) once for each name contained in text; stamp must
-  // differ from every earlier call's.
-  template <class OnFound>
-  void scan(std::string_view text, std::uint32_t stamp, OnFound found) {
-    std::uint32_t node = 0;
-    for (unsigned char c : text) {
-      node = step(node, c);
-      // Walk the names that end here; a node already reported for this text
-      // had its whole chain reported with it.
-      for (std::uint32_t n = terminal_[node] != kNone ? node : dict_[node];
-           n != kNone && stamp_[n] != stamp; n = dict_[n]) {
-        stamp_[n] = stamp;
-        found(terminal_[n]);
-      }
-    }
-  }
-
- private:
-  static constexpr std::uint32_t kNone = UINT32_MAX;
-
-  std::uint32_t childOf(std::uint32_t node, unsigned char c) const {
-    if (node == 0) return root_[c];
-    for (std::uint32_t child = firstChild_[node]; child != kNone; child = sibling_[child]) {
-      if (byte_[child] == c) return child;
-    }
-    return kNone;
-  }
-
-  // The goto-or-fail transition of the automaton.
-  std::uint32_t step(std::uint32_t node, unsigned char c) const {
-    for (;;) {
-      const std::uint32_t child = childOf(node, c);
-      if (child != kNone) return child;
-      if (node == 0) return 0;
-      node = fail_[node];
-    }
-  }
-
-  std::uint32_t newNode(unsigned char c) {
-    const auto id = static_cast<std::uint32_t>(fail_.size());
-    fail_.push_back(0);
-    dict_.push_back(kNone);
-    terminal_.push_back(kNone);
-    stamp_.push_back(UINT32_MAX);
-    firstChild_.push_back(kNone);
-    sibling_.push_back(kNone);
-    byte_.push_back(c);
-    return id;
-  }
-
-  std::vector<std::uint32_t> fail_{0}, dict_{kNone}, terminal_{kNone}, stamp_{UINT32_MAX},
-      firstChild_{kNone}, sibling_{kNone};
-  std::vector<unsigned char> byte_{0};
-  std::array<std::uint32_t, 256> root_ = [] {
-    std::array<std::uint32_t, 256> table{};
-    table.fill(kNone);
-    return table;
-  }();
+// The sums over the distinct texts that contain each name, given the node
+// of each name (names of one node occur in the same texts). The classic
+// distinct-occurrence count: each text adds its weight at the name nodes
+// where it ends a name, in preorder, and takes it back at the common
+// ancestor of each two neighbours; a subtree then holds each text once.
+struct NameSums {
+  std::vector<Sum> sums;
+  std::vector<std::uint32_t> sumOfName;  // index into sums
 };
 
-// Names longer than this are searched for text by text instead of joining
-// the automaton, whose size grows with the total length of its names.
-constexpr std::size_t kLongName = 64;
+template <class Automaton>
+NameSums sumsByName(const Automaton& automaton, const std::vector<std::uint32_t>& nodeOfName,
+                    const FlagEventIndex& events) {
+  std::vector<std::uint32_t> numberOfNode(automaton.nodeCount(), kNone);
+  std::vector<std::uint32_t> nodes, numberOfName;  // the distinct name nodes
+  for (const std::uint32_t node : nodeOfName) {
+    if (numberOfNode[node] == kNone) {
+      numberOfNode[node] = static_cast<std::uint32_t>(nodes.size());
+      nodes.push_back(node);
+    }
+    numberOfName.push_back(numberOfNode[node]);
+  }
+  const std::vector<std::uint32_t> nearest = nearestNameNodes(automaton, numberOfNode);
+  numberOfNode = {};
+  std::vector<std::uint32_t> parent(nodes.size());
+  for (std::uint32_t i = 0; i < nodes.size(); ++i) {
+    const std::uint32_t link = automaton.parent(nodes[i]);
+    parent[i] = link == kNone ? kNone : nearest[link];
+  }
+  const AncestorForest forest(parent);
+
+  const TextWeights weights(events);
+  std::vector<Sum> byPlace(nodes.size());
+  std::vector<std::uint32_t> stamp(nodes.size(), kNone), places;
+  for (std::uint32_t g = 0; g < events.players.size(); ++g) {
+    places.clear();
+    automaton.walk(events.players.name(g), [&](std::uint32_t node) {
+      const std::uint32_t name = nearest[node];
+      if (name != kNone && stamp[name] != g) {
+        stamp[name] = g;
+        places.push_back(forest.place(name));
+      }
+    });
+    if (places.empty()) continue;
+    std::sort(places.begin(), places.end());
+    const Sum weight = weights.of(g);
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      byPlace[places[i]].add(weight);
+      if (i == 0) continue;
+      const std::uint32_t common = forest.commonAncestorPlace(places[i - 1], places[i]);
+      if (common != kNone) byPlace[common].subtractCounts(weight);
+    }
+  }
+  for (std::uint32_t p = static_cast<std::uint32_t>(byPlace.size()); p-- > 0;) {
+    if (forest.parentPlace(p) != kNone) byPlace[forest.parentPlace(p)].add(byPlace[p]);
+  }
+  for (std::uint32_t& number : numberOfName) number = forest.place(number);
+  return {std::move(byPlace), std::move(numberOfName)};
+}
+
+FlagCredits::Credit creditOf(const Sum& sum) {
+  FlagCredits::Credit credit;
+  credit.count = sum.count;
+  for (std::size_t k = 0; k < kFlagKindCount; ++k) {
+    credit.lastTeam[k] = sum.last[k] == kNoEvent ? Team::None : static_cast<Team>(sum.last[k] & 3);
+  }
+  return credit;
+}
 
 }  // namespace
 
-bool containsText(std::string_view text, std::string_view part) {
-  if (part.empty()) return !text.empty();
-  return text.find(part) != std::string_view::npos;
-}
-
-Count GetFlagInfo(Form1& form, std::string_view clnMember, std::string_view strMethod,
-                  std::size_t intBegin) {
-  const std::size_t n = form.List5.count();
-  Count count = 0;
-  form.slots.ensure(intBegin + 1);
-  for (std::size_t r = 0; r < n; ++r) {
-    const std::string_view label = form.List6.row(r);
-    if (!containsText(label, strMethod) || !containsText(form.List5.row(r), clnMember)) continue;
-    ++count;
-    if (containsText(label, "Red")) form.slots.strTeam[intBegin] = "Red";
-    if (containsText(label, "Blue")) form.slots.strTeam[intBegin] = "Blue";
-  }
-  return count;
-}
-
-FlagCredits::FlagCredits(const Table& players, const Table& labels,
-                         const std::vector<std::string_view>& names)
-    : FlagCredits(FlagEventIndex::build(players, labels), names) {}
-
-FlagCredits::FlagCredits(const FlagEventIndex& events, const std::vector<std::string_view>& names) {
-  // Per group of events with the same player text, per kind: how many, and
-  // the last one whose label names a team.
-  std::vector<LabelInfo> labelInfo;
-  for (std::uint32_t l = 0; l < events.labels.size(); ++l) {
-    labelInfo.push_back(describeLabel(events.labels.name(l)));
-  }
-  std::vector<Group> groups(events.tallies.size());
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    for (const FlagEventIndex::Tally& tally : events.tallies[g]) {
-      const LabelInfo& info = labelInfo[tally.label];
-      for (std::size_t k = 0; k < kFlagKindCount; ++k) {
-        if (!info.isKind[k]) continue;
-        groups[g].count[k] += tally.count;
-        const auto last = static_cast<std::int64_t>(tally.last);
-        if (info.team != Team::None && last > groups[g].lastTeamEvent[k]) {
-          groups[g].lastTeamEvent[k] = last;
-          groups[g].lastTeam[k] = info.team;
-        }
-      }
-    }
-  }
-  const NameIds& groupIds = events.players;
-
-  // Credit every distinct name with every group whose text contains it.
-  NameIds nameIds;
-  for (std::string_view name : names) nameIds.intern(name);
-  std::vector<Accumulator> totals(nameIds.size());
+FlagCredits::FlagCredits(const FlagEventIndex& events, const std::vector<std::string_view>& names,
+                         Index index)
+    : credits_(1) {
+  // The distinct names that may be in some text.
+  NameIds distinct;
+  creditOf_.reserve(names.size());
+  for (std::string_view name : names) creditOf_.push_back(distinct.intern(name));
   TextFilter filter;
-  for (std::uint32_t g = 0; g < groups.size(); ++g) filter.add(groupIds.name(g));
-  NameAutomaton automaton;
-  std::vector<std::uint32_t> longNames;
-  for (std::uint32_t id = 0; id < nameIds.size(); ++id) {
-    const std::string_view name = nameIds.name(id);
-    if (name.empty() || !filter.mayOccur(name)) continue;
-    if (name.size() > kLongName) {
-      longNames.push_back(id);
-    } else {
-      automaton.add(name, id);
-    }
+  std::size_t textBytes = 0;
+  for (std::uint32_t g = 0; g < events.players.size(); ++g) {
+    filter.add(events.players.name(g));
+    textBytes += events.players.name(g).size();
   }
-  automaton.link();
-  const std::uint32_t empty = nameIds.find({});
-  for (std::uint32_t g = 0; g < groups.size(); ++g) {
-    const std::string_view text = groupIds.name(g);
-    automaton.scan(text, g, [&](std::uint32_t id) { totals[id].add(groups[g]); });
-    if (empty != NameIds::kNone && !text.empty()) totals[empty].add(groups[g]);
+  std::vector<std::uint32_t> candidates;  // distinct name numbers
+  for (std::uint32_t id = 0; id < distinct.size(); ++id) {
+    if (distinct.name(id).empty() || filter.mayOccur(distinct.name(id))) candidates.push_back(id);
   }
-  for (const std::uint32_t id : longNames) {
-    const std::string_view name = nameIds.name(id);
-    const std::boyer_moore_horspool_searcher search(name.begin(), name.end());
-    for (std::uint32_t g = 0; g < groups.size(); ++g) {
-      const std::string_view text = groupIds.name(g);
-      if (text.size() >= name.size() && search(text.begin(), text.end()).first != text.end()) {
-        totals[id].add(groups[g]);
+  if (candidates.empty() || textBytes == 0) {
+    creditOf_.assign(names.size(), 0);
+    return;
+  }
+  std::sort(candidates.begin(), candidates.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return distinct.name(a) < distinct.name(b); });
+  std::vector<std::string_view> sorted;
+  sorted.reserve(candidates.size());
+  for (const std::uint32_t id : candidates) sorted.push_back(distinct.name(id));
+
+  // Index whichever side is smaller: the trie of the names, or the suffix
+  // automaton of the texts (up to two states per byte).
+  std::vector<std::uint32_t> nodes;  // by candidate
+  NameSums sums;
+  const bool overNames = index == Index::Smaller ? NameTrie::nodesFor(sorted) <= 2 * textBytes
+                                                : index == Index::Names;
+  if (overNames) {
+    const NameTrie trie(sorted);
+    sorted = {};
+    for (std::size_t i = 0; i < candidates.size(); ++i) nodes.push_back(trie.nodeOfName(i));
+    sums = sumsByName(trie, nodes, events);
+  } else {
+    SuffixAutomaton automaton;
+    for (std::uint32_t g = 0; g < events.players.size(); ++g) automaton.add(events.players.name(g));
+    std::vector<std::uint32_t> found;  // candidates that are in some text
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      const std::uint32_t node = automaton.nodeOf(sorted[i]);
+      if (node != SuffixAutomaton::kNone) {
+        candidates[found.size()] = candidates[i];
+        found.push_back(node);
       }
     }
+    candidates.resize(found.size());
+    nodes = std::move(found);
+    sums = sumsByName(automaton, nodes, events);
   }
 
-  credits_.reserve(names.size());
-  for (std::string_view name : names) credits_.push_back(totals[nameIds.find(name)].credit);
+  // Distinct names with events get a credit of their own; the rest share
+  // the empty credit 0.
+  std::vector<std::uint32_t> creditOfSum(sums.sums.size(), kNone);
+  std::vector<std::uint32_t> creditOfDistinct(distinct.size(), 0);
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const std::uint32_t s = sums.sumOfName[i];
+    const Sum& sum = sums.sums[s];
+    if (std::all_of(sum.count.begin(), sum.count.end(), [](Count c) { return c == 0; })) continue;
+    if (creditOfSum[s] == kNone) {
+      creditOfSum[s] = static_cast<std::uint32_t>(credits_.size());
+      credits_.push_back(creditOf(sum));
+    }
+    creditOfDistinct[candidates[i]] = creditOfSum[s];
+  }
+  for (std::uint32_t& c : creditOf_) c = creditOfDistinct[c];
 }
 
 std::string_view FlagCredits::teamAfter(const Credit& credit,

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/form1.h"
+#include "data/flag_event_index.h"
 
 namespace korvex {
 
@@ -15,15 +15,16 @@ inline constexpr std::size_t kFlagKindCount = 6;
 inline constexpr std::array<std::string_view, kFlagKindCount> kFlagKinds = {
     "Flag Defense", "Base Defense", "FC Frag", "FC Defense", "Flag Grab", "Flag Capture"};
 
-// Counts the flag events of kind strMethod whose player text contains
-// clnMember, and sets strTeam[intBegin] from each one whose label names a team
-// (the last such event decides). Containment: the empty text is contained in
-// every non-empty text and in no empty one.
-Count GetFlagInfo(Form1& form, std::string_view clnMember, std::string_view strMethod,
-                  std::size_t intBegin);
-
-// What GetFlagInfo would give for a set of names and every kind, computed in
-// one pass over the flag-event table and its distinct player texts.
+// What GetFlagInfo gives for a set of names and every kind: for each name,
+// how many flag events of each kind have a player text that contains the
+// name, and the team named by the last of them that names one. Containment:
+// the empty name is contained in every non-empty text and in no empty one.
+//
+// Computed for all names at once in time about linear in the distinct
+// player texts plus the names, whatever they hold: an automaton over the
+// texts (or over the names, when those are fewer) marks where each name
+// occurs, and the events of each text are summed once per name on the
+// automaton's link tree.
 class FlagCredits {
  public:
   enum class Team : std::uint8_t { None, Red, Blue };
@@ -34,11 +35,15 @@ class FlagCredits {
     std::array<Team, kFlagKindCount> lastTeam{};
   };
 
-  FlagCredits(const Table& players, const Table& labels, const std::vector<std::string_view>& names);
-  FlagCredits(const FlagEventIndex& events, const std::vector<std::string_view>& names);
+  // Which side the automaton is built over; the smaller one unless a test
+  // asks for the other.
+  enum class Index { Smaller, Names, Texts };
+
+  FlagCredits(const FlagEventIndex& events, const std::vector<std::string_view>& names,
+              Index index = Index::Smaller);
 
   // The credit of names[i].
-  const Credit& credit(std::size_t i) const { return credits_[i]; }
+  const Credit& credit(std::size_t i) const { return credits_[creditOf_[i]]; }
 
   // The team slot after GetFlagInfo for every kind, in the given order of
   // kinds (indexes into kFlagKinds), starting from before.
@@ -47,9 +52,8 @@ class FlagCredits {
                                     std::string_view before);
 
  private:
+  std::vector<std::uint32_t> creditOf_;  // by name: its credit; 0 is the empty credit
   std::vector<Credit> credits_;
 };
-
-bool containsText(std::string_view text, std::string_view part);
 
 }  // namespace korvex

@@ -1,3 +1,6 @@
+// FlagCredits against the literal GetFlagInfo of the reference analysis,
+// over both of its indexes (the trie of the names and the suffix automaton
+// of the texts), on fixed cases and on random and hostile shapes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +10,7 @@
 #include <vector>
 
 #include "core/test_names.h"
+#include "reference/literal_form.h"
 #include "teams/flag_credits.h"
 #include "test_support_records.h"
 
@@ -16,6 +20,9 @@ namespace {
 using test_records::addFlags;
 using test_records::FlagEvent;
 using test_records::RandomRecords;
+using Index = FlagCredits::Index;
+
+constexpr std::array<Index, 3> kIndexes = {Index::Names, Index::Texts, Index::Smaller};
 
 // The team slot used for the literal routine; far from 0 so that a write to
 // the wrong slot would not go unnoticed.
@@ -45,17 +52,34 @@ std::string teamText(FlagCredits::Team team, const std::string& before) {
   return before;
 }
 
-Credited byGetFlagInfo(Form1& form, std::string_view name, std::string_view kind,
+std::string indexName(Index index) {
+  return index == Index::Names ? "trie of the names" : index == Index::Texts ? "automaton of the texts" : "smaller index";
+}
+
+// The same flag events in the core's tables and in the reference's.
+struct Events {
+  explicit Events(const std::vector<FlagEvent>& flags) {
+    addFlags(form, flags);
+    for (const FlagEvent& flag : flags) {
+      literal.List5.append(flag.player);
+      literal.List6.append(flag.label);
+    }
+  }
+  Form1 form;
+  literal::LiteralForm literal;
+};
+
+Credited byGetFlagInfo(literal::LiteralForm& form, const std::string& name, std::string_view kind,
                        const std::string& before) {
   form.slots.ensure(kSlot + 1);
   form.slots.strTeam[kSlot] = before;
-  const Count count = GetFlagInfo(form, name, kind, kSlot);
+  const Count count = literal::GetFlagInfo(form, name, std::string(kind), kSlot);
   return {count, form.slots.strTeam[kSlot]};
 }
 
-Credited byFlagCredits(const Form1& form, std::string_view name, std::string_view kind,
-                       const std::string& before) {
-  const FlagCredits credits(form.List5, form.List6, {name});
+Credited byFlagCredits(Form1& form, std::string_view name, std::string_view kind,
+                       const std::string& before, Index index) {
+  const FlagCredits credits(form.flagEventIndex(), {name}, index);
   const std::size_t k = kindIndex(kind);
   return {credits.credit(0).count[k], teamText(credits.credit(0).lastTeam[k], before)};
 }
@@ -75,10 +99,11 @@ class CreditCases : public testing::TestWithParam<CreditCase> {};
 
 TEST_P(CreditCases, LiteralAndIndexedCountsAgree) {
   const CreditCase& c = GetParam();
-  Form1 form;
-  addFlags(form, c.flags);
-  EXPECT_EQ(byGetFlagInfo(form, c.name, c.kind, c.before), c.expected) << "GetFlagInfo";
-  EXPECT_EQ(byFlagCredits(form, c.name, c.kind, c.before), c.expected) << "FlagCredits";
+  Events events(c.flags);
+  EXPECT_EQ(byGetFlagInfo(events.literal, c.name, c.kind, c.before), c.expected) << "GetFlagInfo";
+  for (const Index index : kIndexes) {
+    EXPECT_EQ(byFlagCredits(events.form, c.name, c.kind, c.before, index), c.expected) << indexName(index);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,47 +135,60 @@ INSTANTIATE_TEST_SUITE_P(
         CreditCase{"only labels without a team word", {{"Ann", "Flag Grab"}}, "Ann", "Flag Grab", "Blue", {1, "Blue"}},
         CreditCase{"a label with both team words gives Blue",
                    {{"Ann", "Flag Grab (Red) Blue"}, {"Ann", "Flag Grab (Blue) Red"}},
-                   "Ann", "Flag Grab", "", {2, "Blue"}}),
+                   "Ann", "Flag Grab", "", {2, "Blue"}},
+        CreditCase{"a name equal to the whole text", {{"Ann", "FC Frag (Blue)"}}, "Ann", "FC Frag", "", {1, "Blue"}},
+        CreditCase{"a name longer than every text", {{"Ann", "FC Frag (Blue)"}}, "Anna", "FC Frag", "", {0, ""}},
+        CreditCase{"one text holding the name twice counts once",
+                   {{"aXa", "Flag Grab (Blue)"}, {"a", "Flag Grab (Red)"}}, "a", "Flag Grab", "", {2, "Red"}},
+        CreditCase{"bytes of every value, a zero byte among them",
+                   {{std::string("\xff\x00\x80z", 4), "Base Defense (Red)"}},
+                   std::string("\x00\x80", 2), "Base Defense", "", {1, "Red"}}),
     [](const auto& p) { return test_names::fromWords(p.param.what); });
 
-// For every name and kind, FlagCredits gives the count and team slot that
-// GetFlagInfo gives, and teamAfter the slot after GetFlagInfo over all kinds
-// in a random order.
-void expectCreditsOfGetFlagInfo(Form1& form, const std::vector<std::string>& names,
-                                RandomRecords& random) {
+// For every name and kind, FlagCredits over either index gives the count and
+// team slot that the literal GetFlagInfo gives, and teamAfter the slot after
+// GetFlagInfo over all kinds in a random order.
+void expectCreditsOfGetFlagInfo(Events& events, const std::vector<std::string>& names, RandomRecords& random) {
   const std::vector<std::string> before = {"", "Red", "Blue"};
   const std::vector<std::string_view> views(names.begin(), names.end());
-  const FlagCredits credits(form.List5, form.List6, views);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    SCOPED_TRACE("name \"" + names[i] + "\"");
-    for (std::size_t k = 0; k < kFlagKindCount; ++k) {
+  for (const Index index : {Index::Names, Index::Texts}) {
+    SCOPED_TRACE(indexName(index));
+    const FlagCredits credits(events.form.flagEventIndex(), views, index);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      SCOPED_TRACE("name \"" + names[i] + "\"");
+      for (std::size_t k = 0; k < kFlagKindCount; ++k) {
+        const std::string start = random.pick(before);
+        const Credited literal = byGetFlagInfo(events.literal, names[i], kFlagKinds[k], start);
+        const Credited fast{credits.credit(i).count[k], teamText(credits.credit(i).lastTeam[k], start)};
+        ASSERT_EQ(fast, literal) << kFlagKinds[k];
+      }
+      std::array<std::size_t, kFlagKindCount> order;
+      std::iota(order.begin(), order.end(), 0);
+      for (std::size_t k = kFlagKindCount; k > 1; --k) std::swap(order[k - 1], order[random.below(k)]);
       const std::string start = random.pick(before);
-      const Credited literal = byGetFlagInfo(form, names[i], kFlagKinds[k], start);
-      const Credited fast{credits.credit(i).count[k], teamText(credits.credit(i).lastTeam[k], start)};
-      ASSERT_EQ(fast, literal) << kFlagKinds[k];
+      events.literal.slots.strTeam[kSlot] = start;
+      for (std::size_t k : order) literal::GetFlagInfo(events.literal, names[i], std::string(kFlagKinds[k]), kSlot);
+      ASSERT_EQ(FlagCredits::teamAfter(credits.credit(i), order, start), events.literal.slots.strTeam[kSlot]);
     }
-    std::array<std::size_t, kFlagKindCount> order;
-    std::iota(order.begin(), order.end(), 0);
-    for (std::size_t k = kFlagKindCount; k > 1; --k) std::swap(order[k - 1], order[random.below(k)]);
-    const std::string start = random.pick(before);
-    form.slots.strTeam[kSlot] = start;
-    for (std::size_t k : order) GetFlagInfo(form, names[i], kFlagKinds[k], kSlot);
-    ASSERT_EQ(FlagCredits::teamAfter(credits.credit(i), order, start), form.slots.strTeam[kSlot]);
   }
+}
+
+std::vector<FlagEvent> randomEvents(RandomRecords& random, std::size_t count,
+                                    const std::function<std::string()>& text) {
+  std::vector<FlagEvent> flags(count);
+  for (FlagEvent& flag : flags) flag = {text(), random.flagLabel()};
+  return flags;
 }
 
 // Names and player texts over two letters, so that one often contains another.
 TEST(FlagCredits, MatchesGetFlagInfoOnRandomShortNames) {
-  for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
+  for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     RandomRecords random(seed);
-    Form1 form;
-    std::vector<FlagEvent> flags(random.below(12));
-    for (FlagEvent& flag : flags) flag = {random.tinyText(5), random.flagLabel()};
-    addFlags(form, flags);
+    Events events(randomEvents(random, random.below(12), [&] { return random.tinyText(5); }));
     std::vector<std::string> names(1 + random.below(6));
     for (std::string& name : names) name = random.tinyText(4);
-    expectCreditsOfGetFlagInfo(form, names, random);
+    expectCreditsOfGetFlagInfo(events, names, random);
     if (HasFatalFailure()) return;
   }
 }
@@ -158,7 +196,7 @@ TEST(FlagCredits, MatchesGetFlagInfoOnRandomShortNames) {
 // Names of over 64 bytes beside short ones; the player texts are often a
 // name with a little before or after it.
 TEST(FlagCredits, MatchesGetFlagInfoOnRandomLongNames) {
-  for (std::uint32_t seed = 1; seed <= 1000; ++seed) {
+  for (std::uint32_t seed = 1; seed <= 500; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     RandomRecords random(seed);
     std::vector<std::string> names(1 + random.below(6));
@@ -166,16 +204,44 @@ TEST(FlagCredits, MatchesGetFlagInfoOnRandomLongNames) {
       name = random.chance(60) ? std::string(60 + random.below(8), 'a') + random.tinyText(4)
                                : random.tinyText(3);
     }
-    Form1 form;
-    std::vector<FlagEvent> flags(random.below(10));
-    for (FlagEvent& flag : flags) {
-      const std::string text = random.chance(60)
-                                   ? random.tinyText(2) + random.pick(names) + random.tinyText(2)
-                                   : std::string(random.below(70), 'a') + random.tinyText(3);
-      flag = {text, random.flagLabel()};
+    Events events(randomEvents(random, random.below(10), [&] {
+      return random.chance(60) ? random.tinyText(2) + random.pick(names) + random.tinyText(2)
+                               : std::string(random.below(70), 'a') + random.tinyText(3);
+    }));
+    expectCreditsOfGetFlagInfo(events, names, random);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// The shapes of hostile logs, small enough for the literal routine: names
+// inside each other in long chains, many names behind one prefix, and
+// texts that hold every name.
+TEST(FlagCredits, MatchesGetFlagInfoOnHostileShapes) {
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RandomRecords random(seed);
+    std::vector<std::string> names;
+    std::function<std::string()> text;
+    switch (seed % 3) {
+      case 0:  // chains: "", "a", "aa", ... with a stranger in some
+        for (std::size_t k = 0; k <= 60; ++k) names.push_back(std::string(k, 'a') + (k % 7 == 0 ? "b" : ""));
+        text = [&] { return std::string(random.below(70), 'a') + random.tinyText(2) + std::string(random.below(30), 'a'); };
+        break;
+      case 1:  // a prefix of hundreds
+        names.push_back("Bob");
+        for (std::size_t k = 0; k < 400; ++k) names.push_back("Bob" + random.tinyText(6));
+        text = [&] { return random.tinyText(2) + random.pick(names) + random.pick(names) + random.tinyText(2); };
+        break;
+      default: {  // texts that hold every name
+        for (std::size_t k = 0; k < 80; ++k) names.push_back(random.tinyText(8));
+        std::string all;
+        for (const std::string& name : names) all += name;
+        text = [&, all] { return random.chance(50) ? all : random.tinyText(9); };
+        break;
+      }
     }
-    addFlags(form, flags);
-    expectCreditsOfGetFlagInfo(form, names, random);
+    Events events(randomEvents(random, 5 + random.below(40), text));
+    expectCreditsOfGetFlagInfo(events, names, random);
     if (HasFatalFailure()) return;
   }
 }
@@ -183,25 +249,11 @@ TEST(FlagCredits, MatchesGetFlagInfoOnRandomLongNames) {
 // Enough events for the table to be grouped in pieces side by side.
 TEST(FlagCredits, MatchesGetFlagInfoOnALargeTable) {
   RandomRecords random(99);
-  Form1 form;
-  std::vector<FlagEvent> flags(200'000);
-  for (FlagEvent& flag : flags) flag = {random.tinyText(4), random.flagLabel()};
-  addFlags(form, flags);
+  Events events(randomEvents(random, 200'000, [&] { return random.tinyText(4); }));
   std::vector<std::string> names(8);
   for (std::string& name : names) name = random.tinyText(3);
   names.push_back("");
-  expectCreditsOfGetFlagInfo(form, names, random);
-}
-
-TEST(FlagInfo, ChangesNoTableAndNoOtherSlot) {
-  Form1 form;
-  addFlags(form, {{"Ann", "Flag Grab (Red)"}});
-  form.slots.ensure(3);
-  form.slots.strTeam = {"Blue", "", "Blue"};
-  EXPECT_EQ(GetFlagInfo(form, "Ann", "Flag Grab", 1), 1);
-  EXPECT_EQ(form.slots.strTeam, (std::vector<std::string>{"Blue", "Red", "Blue"}));
-  EXPECT_EQ(form.List5.count(), 1u);
-  EXPECT_EQ(form.List6.row(0), "Flag Grab (Red)");
+  expectCreditsOfGetFlagInfo(events, names, random);
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+#include "data/name_trie.h"
+
+#include <algorithm>
+
+namespace korvex {
+
+std::size_t NameTrie::nodesFor(const std::vector<std::string_view>& names) {
+  std::size_t nodes = 1;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string_view name = names[i];
+    std::size_t shared = 0;
+    if (i > 0) {
+      const std::string_view before = names[i - 1];
+      shared = static_cast<std::size_t>(
+          std::mismatch(name.begin(), name.begin() + std::min(name.size(), before.size()), before.begin())
+              .first -
+          name.begin());
+    }
+    nodes += name.size() - shared;
+  }
+  return nodes;
+}
+
+NameTrie::NameTrie(const std::vector<std::string_view>& names) : nameNode_(names.size(), kNone) {
+  root_.fill(kNone);
+  // Level by level: a node stands for the run of sorted names that share its
+  // prefix; its children split the run by the next byte.
+  struct Run {
+    std::uint32_t lo, hi;
+  };
+  std::vector<Run> level{{0, static_cast<std::uint32_t>(names.size())}}, nextLevel;
+  std::vector<std::uint32_t> parentOf{kNone};
+  byte_.push_back(0);
+  std::uint32_t levelStart = 0;
+  for (std::size_t depth = 0; !level.empty(); ++depth) {
+    for (std::size_t k = 0; k < level.size(); ++k) {
+      const auto node = static_cast<std::uint32_t>(levelStart + k);
+      firstChild_.push_back(static_cast<std::uint32_t>(byte_.size()));
+      std::uint32_t lo = level[k].lo;
+      const std::uint32_t hi = level[k].hi;
+      // A name as long as the prefix is the prefix itself, first in the run.
+      if (lo < hi && names[lo].size() == depth) nameNode_[lo++] = node;
+      while (lo < hi) {
+        const char c = names[lo][depth];
+        std::uint32_t end = lo + 1;
+        while (end < hi && names[end][depth] == c) ++end;
+        const auto id = static_cast<std::uint32_t>(byte_.size());
+        if (node == 0) root_[static_cast<unsigned char>(c)] = id;
+        byte_.push_back(static_cast<unsigned char>(c));
+        parentOf.push_back(node);
+        nextLevel.push_back({lo, end});
+        lo = end;
+      }
+    }
+    levelStart += static_cast<std::uint32_t>(level.size());
+    level.swap(nextLevel);
+    nextLevel.clear();
+  }
+  firstChild_.push_back(static_cast<std::uint32_t>(byte_.size()));
+
+  // Failure links in level order: a node's link is found from its parent's.
+  fail_.assign(byte_.size(), 0);
+  fail_[0] = kNone;
+  for (std::uint32_t v = 1; v < fail_.size(); ++v) {
+    const std::uint32_t parent = parentOf[v];
+    if (parent == 0) continue;
+    for (std::uint32_t f = fail_[parent];; f = fail_[f]) {
+      const std::uint32_t next = child(f, byte_[v]);
+      if (next != kNone) {
+        fail_[v] = next;
+        break;
+      }
+      if (f == 0) break;
+    }
+  }
+}
+
+}  // namespace korvex

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace korvex {
+
+// An Aho-Corasick automaton over a set of names: the trie of the names, laid
+// out level by level with the children of a node side by side in byte order,
+// and the failure links. Scanning a text visits, at each place, the node of
+// the longest suffix there that is a prefix of some name; the names that end
+// at that place are the nodes on its failure links. Built in time linear in
+// the names, whatever they hold (apart from sorting them first).
+// Built once; afterwards its const members may be used from several
+// threads at once.
+class NameTrie {
+ public:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+
+  // names: distinct and sorted. The empty name is the root, node 0.
+  explicit NameTrie(const std::vector<std::string_view>& names);
+
+  // The number of nodes the trie of these sorted, distinct names has.
+  static std::size_t nodesFor(const std::vector<std::string_view>& names);
+
+  std::size_t nodeCount() const { return fail_.size(); }
+  // The failure link; kNone for the root.
+  std::uint32_t parent(std::uint32_t node) const { return fail_[node]; }
+  // The node of names[i].
+  std::uint32_t nodeOfName(std::size_t i) const { return nameNode_[i]; }
+
+  // Calls visit(node) at each place of text, first to last.
+  template <class Visit>
+  void walk(std::string_view text, Visit visit) const {
+    std::uint32_t node = 0;
+    for (unsigned char c : text) {
+      for (;;) {
+        const std::uint32_t next = child(node, c);
+        if (next != kNone) {
+          node = next;
+          break;
+        }
+        if (node == 0) break;
+        node = fail_[node];
+      }
+      visit(node);
+    }
+  }
+
+ private:
+  std::uint32_t child(std::uint32_t node, unsigned char c) const {
+    if (node == 0) return root_[c];
+    const std::uint32_t first = firstChild_[node];
+    const void* at = std::memchr(byte_.data() + first, c, firstChild_[node + 1] - first);
+    return at == nullptr ? kNone
+                         : first + static_cast<std::uint32_t>(static_cast<const unsigned char*>(at) -
+                                                              (byte_.data() + first));
+  }
+
+  std::vector<unsigned char> byte_;        // the byte on the edge into each node
+  std::vector<std::uint32_t> firstChild_;  // children of v: [firstChild_[v], firstChild_[v + 1])
+  std::vector<std::uint32_t> fail_;
+  std::vector<std::uint32_t> nameNode_;
+  std::array<std::uint32_t, 256> root_{};
+};
+
+}  // namespace korvex
