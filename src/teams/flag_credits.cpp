@@ -1,10 +1,11 @@
 #include "teams/flag_credits.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "data/ancestor_forest.h"
-#include "data/name_ids.h"
 #include "data/name_trie.h"
 #include "data/suffix_automaton.h"
 
@@ -83,21 +84,31 @@ class TextWeights {
 };
 
 // What the player texts hold, in brief: a name longer than all of them, or
-// with a pair of adjacent bytes none of them has, is contained in none.
+// with a pair of adjacent bytes none of them has, is contained in none; nor
+// is one with a run of four bytes whose mark (a hash) no run of the texts
+// left. Lets most names that are in no text skip the automaton.
 class TextFilter {
  public:
+  explicit TextFilter(std::size_t textBytes)
+      : quads_(std::max<std::size_t>(1024, std::bit_ceil(textBytes)) / 8, 0),
+        quadShift_(64 - static_cast<int>(std::countr_zero(quads_.size() * 64))) {}
+
   void add(std::string_view text) {
     longest_ = std::max(longest_, text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-      set(byteKey(text[i]));
-      if (i + 1 < text.size()) set(pairKey(text[i], text[i + 1]));
+      set(pairs_, byteKey(text[i]));
+      if (i + 1 < text.size()) set(pairs_, pairKey(text[i], text[i + 1]));
+      if (i + 4 <= text.size()) set(quads_, quadKey(text.data() + i));
     }
   }
   bool mayOccur(std::string_view name) const {
     if (name.size() > longest_) return false;
-    if (name.size() == 1) return has(byteKey(name[0]));
+    if (name.size() == 1) return has(pairs_, byteKey(name[0]));
     for (std::size_t i = 0; i + 1 < name.size(); ++i) {
-      if (!has(pairKey(name[i], name[i + 1]))) return false;
+      if (!has(pairs_, pairKey(name[i], name[i + 1]))) return false;
+    }
+    for (std::size_t i = 0; i + 4 <= name.size(); ++i) {
+      if (!has(quads_, quadKey(name.data() + i))) return false;
     }
     return true;
   }
@@ -107,11 +118,18 @@ class TextFilter {
   static std::size_t pairKey(char a, char b) {
     return static_cast<std::size_t>(static_cast<unsigned char>(a)) << 8 | static_cast<unsigned char>(b);
   }
-  void set(std::size_t key) { bits_[key / 64] |= std::uint64_t{1} << (key % 64); }
-  bool has(std::size_t key) const { return (bits_[key / 64] >> (key % 64)) & 1; }
+  std::size_t quadKey(const char* p) const {
+    std::uint32_t quad;
+    std::memcpy(&quad, p, 4);
+    return static_cast<std::size_t>((quad * 0x9E3779B97F4A7C15ULL) >> quadShift_);
+  }
+  static void set(std::vector<std::uint64_t>& bits, std::size_t key) { bits[key / 64] |= std::uint64_t{1} << (key % 64); }
+  static bool has(const std::vector<std::uint64_t>& bits, std::size_t key) { return (bits[key / 64] >> (key % 64)) & 1; }
 
   std::size_t longest_ = 0;
-  std::array<std::uint64_t, (65536 + 256) / 64> bits_{};
+  std::vector<std::uint64_t> pairs_ = std::vector<std::uint64_t>((65536 + 256) / 64, 0);
+  std::vector<std::uint64_t> quads_;  // about 8 bits per byte of text
+  int quadShift_;
 };
 
 // For each node of the automaton, the nearest node at or above it (along
@@ -203,77 +221,104 @@ FlagCredits::Credit creditOf(const Sum& sum) {
   return credit;
 }
 
+// The names that may occur in some text, distinct and sorted, and for each
+// name given the number of its distinct name (kNone when it occurs in none).
+struct DistinctNames {
+  std::vector<std::string_view> sorted;
+  std::vector<std::uint32_t> numberOf;
+};
+
+std::uint64_t sortKey(std::string_view name) {
+  // The first eight bytes, big-endian: most comparisons end here.
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    key = key << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0);
+  }
+  return key;
+}
+
+DistinctNames distinctCandidates(const std::vector<std::string_view>& names, const TextFilter& filter) {
+  struct Entry {
+    std::uint64_t key;
+    std::uint32_t name;
+  };
+  std::vector<Entry> entries;
+  for (std::uint32_t i = 0; i < names.size(); ++i) {
+    if (names[i].empty() || filter.mayOccur(names[i])) entries.push_back({sortKey(names[i]), i});
+  }
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    if (a.key != b.key) return a.key < b.key;
+    return names[a.name] < names[b.name];
+  });
+  DistinctNames distinct;
+  distinct.numberOf.assign(names.size(), kNone);
+  for (std::size_t e = 0; e < entries.size(); ++e) {
+    const std::string_view name = names[entries[e].name];
+    if (distinct.sorted.empty() || distinct.sorted.back() != name) distinct.sorted.push_back(name);
+    distinct.numberOf[entries[e].name] = static_cast<std::uint32_t>(distinct.sorted.size() - 1);
+  }
+  return distinct;
+}
+
 }  // namespace
 
 FlagCredits::FlagCredits(const FlagEventIndex& events, const std::vector<std::string_view>& names,
                          Index index)
-    : credits_(1) {
-  // The distinct names that may be in some text.
-  NameIds distinct;
-  creditOf_.reserve(names.size());
-  for (std::string_view name : names) creditOf_.push_back(distinct.intern(name));
-  TextFilter filter;
+    : creditOf_(names.size(), 0), credits_(1) {
   std::size_t textBytes = 0;
-  for (std::uint32_t g = 0; g < events.players.size(); ++g) {
-    filter.add(events.players.name(g));
-    textBytes += events.players.name(g).size();
-  }
-  std::vector<std::uint32_t> candidates;  // distinct name numbers
-  for (std::uint32_t id = 0; id < distinct.size(); ++id) {
-    if (distinct.name(id).empty() || filter.mayOccur(distinct.name(id))) candidates.push_back(id);
-  }
-  if (candidates.empty() || textBytes == 0) {
-    creditOf_.assign(names.size(), 0);
-    return;
-  }
-  std::sort(candidates.begin(), candidates.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return distinct.name(a) < distinct.name(b); });
-  std::vector<std::string_view> sorted;
-  sorted.reserve(candidates.size());
-  for (const std::uint32_t id : candidates) sorted.push_back(distinct.name(id));
+  for (std::uint32_t g = 0; g < events.players.size(); ++g) textBytes += events.players.name(g).size();
+  if (textBytes == 0) return;  // empty texts contain nothing
+  TextFilter filter(textBytes);
+  for (std::uint32_t g = 0; g < events.players.size(); ++g) filter.add(events.players.name(g));
+  DistinctNames distinct = distinctCandidates(names, filter);
+  if (distinct.sorted.empty()) return;
 
   // Index whichever side is smaller: the trie of the names, or the suffix
   // automaton of the texts (up to two states per byte).
-  std::vector<std::uint32_t> nodes;  // by candidate
+  std::vector<std::uint32_t> nodes;  // of the distinct names, or kNone
   NameSums sums;
-  const bool overNames = index == Index::Smaller ? NameTrie::nodesFor(sorted) <= 2 * textBytes
+  const bool overNames = index == Index::Smaller ? NameTrie::nodesFor(distinct.sorted) <= 2 * textBytes
                                                 : index == Index::Names;
   if (overNames) {
-    const NameTrie trie(sorted);
-    sorted = {};
-    for (std::size_t i = 0; i < candidates.size(); ++i) nodes.push_back(trie.nodeOfName(i));
+    const NameTrie trie(distinct.sorted);
+    for (std::size_t i = 0; i < distinct.sorted.size(); ++i) nodes.push_back(trie.nodeOfName(i));
     sums = sumsByName(trie, nodes, events);
   } else {
     SuffixAutomaton automaton;
     for (std::uint32_t g = 0; g < events.players.size(); ++g) automaton.add(events.players.name(g));
-    std::vector<std::uint32_t> found;  // candidates that are in some text
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-      const std::uint32_t node = automaton.nodeOf(sorted[i]);
+    // A name in no text is left out; the others keep their order.
+    std::vector<std::uint32_t> found;
+    std::uint32_t kept = 0;
+    for (std::size_t i = 0; i < distinct.sorted.size(); ++i) {
+      const std::uint32_t node = automaton.nodeOf(distinct.sorted[i]);
+      nodes.push_back(node == SuffixAutomaton::kNone ? kNone : kept);
       if (node != SuffixAutomaton::kNone) {
-        candidates[found.size()] = candidates[i];
         found.push_back(node);
+        ++kept;
       }
     }
-    candidates.resize(found.size());
-    nodes = std::move(found);
-    sums = sumsByName(automaton, nodes, events);
+    sums = sumsByName(automaton, found, events);
   }
 
   // Distinct names with events get a credit of their own; the rest share
   // the empty credit 0.
   std::vector<std::uint32_t> creditOfSum(sums.sums.size(), kNone);
-  std::vector<std::uint32_t> creditOfDistinct(distinct.size(), 0);
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
-    const std::uint32_t s = sums.sumOfName[i];
+  std::vector<std::uint32_t> creditOfDistinct(distinct.sorted.size(), 0);
+  for (std::size_t d = 0; d < distinct.sorted.size(); ++d) {
+    const std::uint32_t found = overNames ? static_cast<std::uint32_t>(d) : nodes[d];
+    if (found == kNone) continue;
+    const std::uint32_t s = sums.sumOfName[found];
     const Sum& sum = sums.sums[s];
     if (std::all_of(sum.count.begin(), sum.count.end(), [](Count c) { return c == 0; })) continue;
     if (creditOfSum[s] == kNone) {
       creditOfSum[s] = static_cast<std::uint32_t>(credits_.size());
       credits_.push_back(creditOf(sum));
     }
-    creditOfDistinct[candidates[i]] = creditOfSum[s];
+    creditOfDistinct[d] = creditOfSum[s];
   }
-  for (std::uint32_t& c : creditOf_) c = creditOfDistinct[c];
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (distinct.numberOf[i] != kNone) creditOf_[i] = creditOfDistinct[distinct.numberOf[i]];
+  }
 }
 
 std::string_view FlagCredits::teamAfter(const Credit& credit,
