@@ -53,22 +53,27 @@ KillIndex KillIndex::build(const Table& killers, const Table& victims, const Tab
       index.method[k] = codes.of(methods.row(k));
     }
   });
-  const std::uint32_t himself = index.names.intern("Himself");
-  std::vector<std::vector<std::uint32_t>> toGlobal(pieces);
-  for (std::size_t piece = 0; piece < pieces; ++piece) {
-    const NameIds& names = local[piece];
-    toGlobal[piece].resize(names.size());
-    for (std::uint32_t id = 0; id < names.size(); ++id) {
-      toGlobal[piece][id] = index.names.intern(names.name(id));
+  if (pieces == 1) {
+    // One piece: its numbers are those of the whole table.
+    index.names = std::move(local[0]);
+  } else {
+    std::vector<std::vector<std::uint32_t>> toGlobal(pieces);
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+      const NameIds& names = local[piece];
+      toGlobal[piece].resize(names.size());
+      for (std::uint32_t id = 0; id < names.size(); ++id) {
+        toGlobal[piece][id] = index.names.intern(names.name(id));
+      }
     }
+    forEachPiece(pieces, [&](std::size_t piece) {
+      const std::vector<std::uint32_t>& map = toGlobal[piece];
+      for (std::size_t k = first(piece), last = first(piece + 1); k < last; ++k) {
+        index.killer[k] = map[index.killer[k]];
+        index.victim[k] = map[index.victim[k]];
+      }
+    });
   }
-  forEachPiece(pieces, [&](std::size_t piece) {
-    const std::vector<std::uint32_t>& map = toGlobal[piece];
-    for (std::size_t k = first(piece), last = first(piece + 1); k < last; ++k) {
-      index.killer[k] = map[index.killer[k]];
-      index.victim[k] = map[index.victim[k]];
-    }
-  });
+  const std::uint32_t himself = index.names.intern("Himself");
 
   index.firstAsKiller.assign(index.names.size(), kNoRecord);
   index.firstAsKillVictim.assign(index.names.size(), kNoRecord);

@@ -1,5 +1,7 @@
 #include "data/name_ids.h"
 
+#include <algorithm>
+
 namespace korvex {
 
 std::uint32_t NameIds::find(std::string_view name) const {
@@ -14,7 +16,7 @@ std::uint32_t NameIds::find(std::string_view name) const {
 }
 
 std::uint32_t NameIds::internSlowly(std::string_view name) {
-  if ((names_.size() + 1) * 2 > slots_.size()) rebuild(slots_.empty() ? 64 : slots_.size() * 2);
+  if ((names_.size() + 1) * 2 > slots_.size()) grow();
   for (;;) {
     const std::uint64_t h = hash(name);
     const std::size_t mask = slots_.size() - 1;
@@ -26,7 +28,7 @@ std::uint32_t NameIds::internSlowly(std::string_view name) {
     }
     if (probes > kLongProbe && !sip_) {
       sip_ = true;
-      rebuild(slots_.size());
+      rehash();
       continue;
     }
     const auto id = static_cast<std::uint32_t>(names_.size());
@@ -36,15 +38,24 @@ std::uint32_t NameIds::internSlowly(std::string_view name) {
   }
 }
 
-void NameIds::rebuild(std::size_t slotCount) {
-  slots_.assign(slotCount, 0);
-  const std::size_t mask = slotCount - 1;
-  for (std::uint32_t id = 0; id < names_.size(); ++id) {
-    const std::uint64_t h = hash(names_[id]);
-    std::size_t i = h & mask;
-    while (slots_[i] != 0) i = (i + 1) & mask;
-    slots_[i] = slotOf(h, id);
+void NameIds::place(std::uint64_t slot) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = (slot >> 32) & mask;
+  while (slots_[i] != 0) i = (i + 1) & mask;
+  slots_[i] = slot;
+}
+
+void NameIds::grow() {
+  std::vector<std::uint64_t> old(slots_.empty() ? 64 : slots_.size() * 2, 0);
+  old.swap(slots_);
+  for (const std::uint64_t slot : old) {
+    if (slot != 0) place(slot);
   }
+}
+
+void NameIds::rehash() {
+  std::fill(slots_.begin(), slots_.end(), 0);
+  for (std::uint32_t id = 0; id < names_.size(); ++id) place(slotOf(hash(names_[id]), id));
 }
 
 }  // namespace korvex

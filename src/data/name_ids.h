@@ -62,13 +62,18 @@ class NameIds {
     return sip_ ? sipHash13(name, key_) : quickHash(name, key_);
   }
   std::uint32_t internSlowly(std::string_view name);
-  void rebuild(std::size_t slotCount);
+  // Twice the slots, placed by the hash bits the slots keep: no name is read.
+  void grow();
+  // Every name hashed again (after the change of hash).
+  void rehash();
+  void place(std::uint64_t slot);
   // Equal texts; short ones (most names) by a few word compares.
   static bool sameText(std::string_view a, std::string_view b) {
     const std::size_t n = a.size();
     if (n != b.size()) return false;
     const char* p = a.data();
     const char* q = b.data();
+    if (p == q) return true;  // rows of later tables are often the very views stored here
     if (n >= 8 && n <= 16) return word8(p) == word8(q) && word8(p + n - 8) == word8(q + n - 8);
     if (n >= 4 && n < 8) return word4(p) == word4(q) && word4(p + n - 4) == word4(q + n - 4);
     if (n > 16) return std::memcmp(p, q, n) == 0;
