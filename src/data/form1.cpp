@@ -12,6 +12,7 @@ void Form1::clearTables() {
   arena.clear();
   killIndex_.reset();
   flagEventIndex_.reset();
+  for (RowIds& cached : rowIds_) cached = {};
 }
 
 const FlagEventIndex& Form1::flagEventIndex() {
@@ -28,8 +29,22 @@ const KillIndex& Form1::killIndex() {
   if (!killIndex_ || versions != killIndexVersions_) {
     killIndex_ = std::make_unique<KillIndex>(KillIndex::build(List2, List3, List4));
     killIndexVersions_ = versions;
+    ++killIndexBuilds_;
   }
   return *killIndex_;
+}
+
+const std::vector<std::uint32_t>& Form1::nameIdsOf(const Table& table) {
+  const KillIndex& index = killIndex();
+  RowIds& cached = rowIds_[&table == &List7 ? 0 : &table == &List8 ? 1 : &table == &List9 ? 2 : 3];
+  if (&cached == &rowIds_[3] || cached.rewrites != table.rewrites() ||
+      cached.indexBuild != killIndexBuilds_ || cached.ids.size() > table.count()) {
+    cached = {table.rewrites(), killIndexBuilds_, {}};
+  }
+  for (std::size_t r = cached.ids.size(); r < table.count(); ++r) {
+    cached.ids.push_back(index.names.find(table.row(r)));
+  }
+  return cached.ids;
 }
 
 }  // namespace korvex

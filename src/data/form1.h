@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "data/flag_event_index.h"
 #include "data/kill_index.h"
@@ -46,10 +47,23 @@ class Form1 {
   const KillIndex& killIndex();
   // The flag-event table grouped by player text, likewise.
   const FlagEventIndex& flagEventIndex();
+  // The kill index's number of each row of the roster or a team table
+  // (NameIds::kNone for a name outside the kill table). The placement passes
+  // and the statistics read these tables again and again while rows are
+  // only appended: each row is looked up once.
+  const std::vector<std::uint32_t>& nameIdsOf(const Table& table);
 
  private:
+  struct RowIds {
+    std::uint64_t rewrites = 0;
+    std::uint64_t indexBuild = 0;
+    std::vector<std::uint32_t> ids;
+  };
+
   std::unique_ptr<KillIndex> killIndex_;
   std::array<std::uint64_t, 3> killIndexVersions_{};
+  std::uint64_t killIndexBuilds_ = 0;
+  std::array<RowIds, 4> rowIds_;  // List7, List8, List9, any other table
   std::unique_ptr<FlagEventIndex> flagEventIndex_;
   std::array<std::uint64_t, 2> flagEventIndexVersions_{};
 };

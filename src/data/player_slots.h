@@ -12,6 +12,28 @@ namespace korvex {
 
 using Count = std::int64_t;  // counts never wrap, however long the log
 
+// The weapon tallies of the slots: (w, slot) is the kills of the slot's
+// player with kWeaponMethods[w], 0 when never set. A player uses a few of
+// the 41 weapons, so a slot keeps only its tallies that are not 0: with
+// millions of players the tallies stay small.
+class WeaponTallies {
+ public:
+  Count operator()(std::size_t weapon, std::size_t slot) const;
+  void set(std::size_t weapon, std::size_t slot, Count value);
+  // Sets every tally of a slot at once.
+  void assign(std::size_t slot, const std::array<Count, kWeaponCount>& counts);
+
+  std::size_t size() const { return bySlot_.size(); }
+  void resize(std::size_t slots) { bySlot_.resize(slots); }
+
+ private:
+  struct Tally {
+    Count count;
+    std::uint8_t weapon;
+  };
+  std::vector<std::vector<Tally>> bySlot_;
+};
+
 // The per-player arrays. They grow on demand instead of stopping at a fixed
 // number of players; a slot never seen is an empty name with zero counts.
 struct PlayerSlots {
@@ -27,13 +49,15 @@ struct PlayerSlots {
   std::vector<Count> intBaseDefends;
   std::vector<Count> intFCKills;
   std::vector<Count> intSentKill;
-  // intWeaponKills[w][slot]: kills of slot's player with kWeaponMethods[w].
-  std::array<std::vector<Count>, kWeaponCount> intWeaponKills;
+  WeaponTallies intWeaponKills;
 
   std::size_t size() const { return strName.size(); }
 
   // Makes slots 0 to n - 1 exist; new slots start empty.
   void ensure(std::size_t n);
+  // The same for the names and teams alone: team placement needs a slot for
+  // every roster player, the counts only the statistics' players.
+  void ensureNamesAndTeams(std::size_t n);
 };
 
 }  // namespace korvex

@@ -35,22 +35,22 @@ class Table {
 
   void set(std::size_t r, std::string_view text) {
     rows_[r] = arena_->store(text);
-    ++version_;
+    rewritten();
   }
   void setStored(std::size_t r, std::string_view text) {
     rows_[r] = text;
-    ++version_;
+    rewritten();
   }
 
   // Deletes row r; every later row moves up one place.
   void remove(std::size_t r) {
     rows_.erase(r);
-    ++version_;
+    rewritten();
   }
 
   void clear() {
     rows_.clear();
-    ++version_;
+    rewritten();
   }
 
   // Removes every row for which keep(row number) is false, in one pass.
@@ -65,7 +65,7 @@ class Table {
     rows_.truncate(out);
     // After recognition List1 keeps a small part of its rows: give back the rest.
     if (rows_.capacity() > 4096 && out < rows_.capacity() / 4) rows_.shrinkToFit();
-    ++version_;
+    rewritten();
   }
 
   std::span<const std::string_view> rows() const { return rows_; }
@@ -76,12 +76,12 @@ class Table {
   std::span<std::string_view> appendForFill(std::size_t count) {
     const std::size_t first = rows_.size();
     rows_.growUninitialized(count);
-    ++version_;
+    rewritten();  // the new rows are written after this
     return std::span<std::string_view>(rows_).subspan(first);
   }
   // All rows, to be changed in place (disjoint parts from several threads).
   std::span<std::string_view> rowsForFill() {
-    ++version_;
+    rewritten();
     return rows_;
   }
 
@@ -100,11 +100,20 @@ class Table {
   // Changes with every change of the rows; lets an index built over the
   // table tell that it is out of date.
   std::uint64_t version() const { return version_; }
+  // Changes with every change other than appending rows: while it stays,
+  // the rows counted earlier are as they were.
+  std::uint64_t rewrites() const { return rewrites_; }
 
  private:
+  void rewritten() {
+    ++version_;
+    ++rewrites_;
+  }
+
   TextArena* arena_;
   RowVector rows_;
   std::uint64_t version_ = 0;
+  std::uint64_t rewrites_ = 0;
 };
 
 }  // namespace korvex

@@ -49,7 +49,7 @@ class ReportNumbers {
   }
   Count flagTotal(std::size_t row) const;
   Count cell(const ClassCell& cell, std::size_t row) const {
-    return cell ? slots_.intWeaponKills[*cell][row] : slots_.intSentKill[row];
+    return cell ? slots_.intWeaponKills(*cell, row) : slots_.intSentKill[row];
   }
   // Whether the report gives the player a row in the class table.
   bool shownIn(const ClassTable& table, std::size_t row) const;

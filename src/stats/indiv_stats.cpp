@@ -1,5 +1,7 @@
 #include "stats/indiv_stats.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -20,13 +22,12 @@ struct TeamPlayer {
   std::size_t teamRow;    // row in its own team table
 };
 
-std::vector<TeamPlayer> teamPlayers(Form1& form, const KillIndex& index) {
+std::vector<TeamPlayer> teamPlayers(Form1& form) {
   std::vector<TeamPlayer> players;
   players.reserve(form.List8.count() + form.List9.count());
   for (const Table* team : {&form.List8, &form.List9}) {
-    for (std::size_t r = 0; r < team->count(); ++r) {
-      players.push_back({team->row(r), index.names.find(team->row(r)), r});
-    }
+    const std::vector<std::uint32_t>& ids = form.nameIdsOf(*team);
+    for (std::size_t r = 0; r < team->count(); ++r) players.push_back({team->row(r), ids[r], r});
   }
   return players;
 }
@@ -57,19 +58,19 @@ class StatsPass {
   StatsPass(Form1& form, const KillIndex& index)
       : form_(form),
         index_(index),
-        players_(teamPlayers(form, index)),
+        players_(teamPlayers(form)),
         killerCount_(index.names.size(), 0),
         victimCount_(index.names.size(), 0),
         taken_(index.records(), false) {
-    PlayerSlots& slots = form_.slots;
     std::vector<std::uint32_t> firstSlot(index_.names.size(), NameIds::kNone);
     for (std::size_t s = 0; s < players_.size(); ++s) {
-      for (auto& tally : slots.intWeaponKills) tally[s] = 0;
       const std::uint32_t id = players_[s].id;
       if (id != NameIds::kNone && firstSlot[id] == NameIds::kNone) {
         firstSlot[id] = static_cast<std::uint32_t>(s);
       }
     }
+    // Weapon records per slot: counted in this walk, gathered in the next.
+    std::vector<std::uint32_t> weaponBegin(players_.size() + 1, 0);
     for (std::size_t k = 0; k < index.records(); ++k) {
       ++killerCount_[index.killer[k]];
       ++victimCount_[index.victim[k]];
@@ -81,10 +82,11 @@ class StatsPass {
       // Each tally takes only its own records: no other count reads them.
       const std::uint32_t slot = firstSlot[index.killer[k]];
       if (method < kWeaponCount && slot != NameIds::kNone) {
-        ++slots.intWeaponKills[method][slot];
+        ++weaponBegin[slot + 1];
         taken_[k] = true;
       }
     }
+    tallyWeapons(firstSlot, weaponBegin);
   }
 
   // Frags, deaths, then the suicides, which leave the kill table.
@@ -145,6 +147,22 @@ class StatsPass {
       slots.intSentKill[s] = sentryId == NameIds::kNone ? 0 : sentryCount[sentryId];
 
       progress.setValue(static_cast<Count>(s) * 100 + 30);
+    }
+  }
+
+  // The weapon tallies of every slot, from the records taken for them.
+  void tallyWeapons(const std::vector<std::uint32_t>& firstSlot, std::vector<std::uint32_t>& begin) {
+    for (std::size_t s = 1; s < begin.size(); ++s) begin[s] += begin[s - 1];
+    std::vector<std::uint8_t> methods(begin.back());
+    std::vector<std::uint32_t> fill(begin.begin(), begin.end() - 1);
+    for (std::size_t k = 0; k < index_.records(); ++k) {
+      if (taken_[k]) methods[fill[firstSlot[index_.killer[k]]]++] = index_.method[k];
+    }
+    std::array<Count, kWeaponCount> counts;
+    for (std::size_t s = 0; s < players_.size(); ++s) {
+      counts.fill(0);
+      for (std::size_t i = begin[s]; i < begin[s + 1]; ++i) ++counts[methods[i]];
+      form_.slots.intWeaponKills.assign(s, counts);
     }
   }
 
@@ -229,13 +247,11 @@ void GetIndivStats(Form1& form, StatisticsLists& lists, Progress& progress,
   const std::size_t playerCount = blueCount + form.List9.count();
   PlayerSlots& slots = form.slots;
   slots.ensure(playerCount);
-  for (std::size_t s = 0; s < slots.size(); ++s) {
-    slots.strName[s].clear();
-    for (auto* counts : {&slots.intFrags, &slots.intDeaths, &slots.intFlagGrabs,
-                         &slots.intFCDefends, &slots.intFlagCaptures, &slots.intFlagDefends,
-                         &slots.intBaseDefends, &slots.intFCKills}) {
-      (*counts)[s] = 0;
-    }
+  for (std::string& name : slots.strName) name.clear();
+  for (auto* counts : {&slots.intFrags, &slots.intDeaths, &slots.intFlagGrabs, &slots.intFCDefends,
+                       &slots.intFlagCaptures, &slots.intFlagDefends, &slots.intBaseDefends,
+                       &slots.intFCKills}) {
+    std::fill(counts->begin(), counts->end(), 0);
   }
 
   const KillIndex& index = form.killIndex();

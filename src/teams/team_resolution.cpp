@@ -9,14 +9,14 @@ namespace {
 
 constexpr std::array<std::size_t, kFlagKindCount> kSplitOrder{0, 1, 2, 3, 4, 5};
 
-// For each name of the kill index, its first row in a team table, or none.
-std::vector<std::uint64_t> firstRows(const Table& team, const KillIndex& index) {
-  std::vector<std::uint64_t> rows(index.names.size(), KillIndex::kNoRecord);
-  for (std::size_t r = team.count(); r-- > 0;) {
-    const std::uint32_t id = index.names.find(team.row(r));
-    if (id != NameIds::kNone) rows[id] = r;
+// Which names of the kill index stand in the first rows of the team tables.
+constexpr std::uint8_t kBlue = 1, kRed = 2;
+
+void markTeam(std::vector<std::uint8_t>& teams, const std::vector<std::uint32_t>& teamIds,
+              std::size_t rows, std::uint8_t team) {
+  for (std::size_t r = 0; r < rows; ++r) {
+    if (teamIds[r] != NameIds::kNone) teams[teamIds[r]] |= team;
   }
-  return rows;
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ std::vector<std::uint64_t> firstRows(const Table& team, const KillIndex& index) 
 void SplitByColor(Form1& form) {
   PlayerSlots& slots = form.slots;
   const std::size_t players = form.List7.count();
-  slots.ensure(players);
+  slots.ensureNamesAndTeams(players);
   for (std::string& team : slots.strTeam) team.clear();
 
   std::vector<std::string_view> names(form.List7.rows().begin(), form.List7.rows().end());
@@ -43,17 +43,17 @@ void subCheckTeam(Form1& form) {
   const KillIndex& index = form.killIndex();
   // Who counts as placed is fixed when the pass begins: rows appended during
   // the pass lie beyond these counts.
-  const std::size_t blueCount = form.List8.count();
-  const std::size_t redCount = form.List9.count();
-  const std::vector<std::uint64_t> blueRow = firstRows(form.List8, index);
-  const std::vector<std::uint64_t> redRow = firstRows(form.List9, index);
-  auto inBlue = [&](std::uint32_t id) { return blueRow[id] < blueCount; };
-  auto inRed = [&](std::uint32_t id) { return redRow[id] < redCount; };
+  std::vector<std::uint8_t> teams(index.names.size(), 0);
+  markTeam(teams, form.nameIdsOf(form.List8), form.List8.count(), kBlue);
+  markTeam(teams, form.nameIdsOf(form.List9), form.List9.count(), kRed);
+  const std::vector<std::uint32_t>& rosterIds = form.nameIdsOf(form.List7);
+  auto inBlue = [&](std::uint32_t id) { return (teams[id] & kBlue) != 0; };
+  auto inRed = [&](std::uint32_t id) { return (teams[id] & kRed) != 0; };
 
   const std::size_t players = form.List7.count();
   for (std::size_t i = 0; i < players; ++i) {
     const std::string_view name = form.List7.row(i);
-    const std::uint32_t id = index.names.find(name);
+    const std::uint32_t id = rosterIds[i];
     // A name outside the kill table is in no record and so is never placed.
     if (id == NameIds::kNone || inBlue(id) || inRed(id)) continue;
     const std::uint64_t k = std::min(index.firstAsKiller[id], index.firstAsKillVictim[id]);

@@ -308,7 +308,7 @@ TEST_P(ClassRowFilter, ShowsAPlayerOnlyWhereAFilterCountIsAboveZero) {
   if (GetParam().method.empty()) {
     slots.intSentKill[0] = 2;
   } else {
-    slots.intWeaponKills[tally(GetParam().method)][0] = 2;
+    slots.intWeaponKills.set(tally(GetParam().method), 0, 2);
   }
   const Lines lines = linesOf(reportOf(slots, labelledLists(4), 1, 0));
   Lines shownIn;
@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
 // 99 sentry kills, each class row shows its cells in column order.
 TEST(HtmlReport, ClassRowsShowTheirCellsInColumnOrder) {
   PlayerSlots slots = numberedSlots({"Pat"});
-  for (std::size_t w = 0; w < kWeaponCount; ++w) slots.intWeaponKills[w][0] = static_cast<Count>(w + 1);
+  for (std::size_t w = 0; w < kWeaponCount; ++w) slots.intWeaponKills.set(w, 0, static_cast<Count>(w + 1));
   slots.intSentKill[0] = 99;
   const Lines lines = linesOf(reportOf(slots, labelledLists(4), 1, 0));
   const std::vector<std::vector<Count>> cells = {
@@ -385,7 +385,7 @@ TEST(HtmlReport, FlagTotalsSumTheRowAndTheTeam) {
 
 TEST(HtmlReport, NamesAreWrittenAsText) {
   PlayerSlots slots = numberedSlots({"<script>alert(\"&\")</script> 'x'"});
-  slots.intWeaponKills[tally("Rocket Hit")][0] = 1;
+  slots.intWeaponKills.set(tally("Rocket Hit"), 0, 1);
   const std::string report = reportOf(slots, labelledLists(4), 1, 0);
   const std::string escaped = "&lt;script&gt;alert(&quot;&amp;&quot;)&lt;/script&gt; 'x'";
   EXPECT_EQ(occurrences(report, escaped + "</font></TD>"), 3);  // frag, flag and marine rows

@@ -38,6 +38,12 @@ std::size_t tallyOf(std::string_view method) {
 
 // ---- The core against the reference's statistics stage ----
 
+// The weapon tallies of the core's slots and of the reference's.
+Count weaponKills(const PlayerSlots& slots, std::size_t w, std::size_t s) { return slots.intWeaponKills(w, s); }
+Count weaponKills(const literal::Slots& slots, std::size_t w, std::size_t s) { return slots.intWeaponKills[w][s]; }
+void setWeaponKills(PlayerSlots& slots, std::size_t w, std::size_t s, Count n) { slots.intWeaponKills.set(w, s, n); }
+void setWeaponKills(literal::Slots& slots, std::size_t w, std::size_t s, Count n) { slots.intWeaponKills[w][s] = n; }
+
 // Slots: the core's PlayerSlots or the reference's Slots (the same arrays).
 template <class Slots>
 std::string slotText(const Slots& slots, std::size_t s) {
@@ -49,7 +55,7 @@ std::string slotText(const Slots& slots, std::size_t s) {
     text += " " + std::to_string((*counts)[s]);
   }
   text += " |";
-  for (const auto& tally : slots.intWeaponKills) text += " " + std::to_string(tally[s]);
+  for (std::size_t w = 0; w < kWeaponCount; ++w) text += " " + std::to_string(weaponKills(slots, w, s));
   return text;
 }
 
@@ -98,7 +104,7 @@ void fill(Form& form, const Tables& setup) {
                          &form.slots.intSentKill}) {
       (*counts)[s] = 9;
     }
-    for (auto& tally : form.slots.intWeaponKills) tally[s] = 9;
+    for (std::size_t w = 0; w < kWeaponCount; ++w) setWeaponKills(form.slots, w, s, 9);
   }
 }
 
@@ -131,7 +137,7 @@ class StatsRun {
   const StatisticsLists& lists() const { return fastLists_; }
   const std::vector<std::string>& calls() const { return progress_.calls; }
   Count tally(std::size_t s, std::string_view method) const {
-    return fast_.slots.intWeaponKills[tallyOf(method)][s];
+    return fast_.slots.intWeaponKills(tallyOf(method), s);
   }
 
  private:
@@ -154,7 +160,7 @@ Counts countsOf(const PlayerSlots& slots, std::size_t s) {
 
 Count tallySum(const PlayerSlots& slots, std::size_t s) {
   Count sum = 0;
-  for (const auto& tally : slots.intWeaponKills) sum += tally[s];
+  for (std::size_t w = 0; w < kWeaponCount; ++w) sum += slots.intWeaponKills(w, s);
   return sum;
 }
 

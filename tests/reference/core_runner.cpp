@@ -123,7 +123,7 @@ void takeSnapshot(AnalysisShell& shell, RunResult& result) {
                 s.intSentKill[slot]};
     for (std::size_t m = 0; m < kTallyCount; ++m) {
       const auto index = weaponIndex(kTallyMethods[m]);
-      t.weaponKills[m] = index ? s.intWeaponKills[*index][slot] : -1;
+      t.weaponKills[m] = index ? s.intWeaponKills(*index, slot) : -1;
     }
     result.slots.push_back(t);
   }
