@@ -26,6 +26,7 @@ std::uint32_t SuffixAutomaton::nodeOf(std::string_view text) const {
 
 std::uint32_t* SuffixAutomaton::edge(std::uint32_t state, unsigned char c) {
   if (state == 0) return root_[c] == kNone ? nullptr : &root_[c];
+  if (edgeCount_[state] == 0) return nullptr;
   unsigned char* bytes = bytes_.data() + edgeBegin_[state];
   void* at = std::memchr(bytes, c, edgeCount_[state]);
   return at == nullptr ? nullptr : &targets_[edgeBegin_[state] + (static_cast<unsigned char*>(at) - bytes)];
@@ -59,9 +60,11 @@ void SuffixAutomaton::addEdge(std::uint32_t state, unsigned char c, std::uint32_
     const std::size_t size = count == 0 ? 1 : count * 2;
     const std::uint32_t begin = allocate(size);
     const std::uint32_t old = edgeBegin_[state];
-    std::memcpy(bytes_.data() + begin, bytes_.data() + old, count);
-    std::memcpy(targets_.data() + begin, targets_.data() + old, count * sizeof(std::uint32_t));
-    release(old, count);
+    if (count > 0) {
+      std::memcpy(bytes_.data() + begin, bytes_.data() + old, count);
+      std::memcpy(targets_.data() + begin, targets_.data() + old, count * sizeof(std::uint32_t));
+      release(old, count);
+    }
     edgeBegin_[state] = begin;
   }
   bytes_[edgeBegin_[state] + count] = c;

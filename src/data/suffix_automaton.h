@@ -47,6 +47,7 @@ class SuffixAutomaton {
  private:
   std::uint32_t next(std::uint32_t state, unsigned char c) const {
     if (state == 0) return root_[c];
+    if (edgeCount_[state] == 0) return kNone;
     const unsigned char* bytes = bytes_.data() + edgeBegin_[state];
     const void* at = std::memchr(bytes, c, edgeCount_[state]);
     return at == nullptr ? kNone : targets_[edgeBegin_[state] + (static_cast<const unsigned char*>(at) - bytes)];
