@@ -1,39 +1,45 @@
 #include "loading/color_codes.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace korvex {
 namespace {
 
-// One removal pass: drops every non-overlapping "^" + digit, scanning left
-// to right; with digit '\0' it drops every caret.
-std::size_t removePass(char* text, std::size_t length, char digit) {
-  std::size_t out = 0;
-  std::size_t in = 0;
-  while (in < length) {
-    if (text[in] == '^') {
-      if (digit == '\0') {
-        ++in;
-        continue;
-      }
-      if (in + 1 < length && text[in + 1] == digit) {
-        in += 2;
-        continue;
-      }
-    }
-    text[out++] = text[in++];
-  }
-  return out;
-}
-
-std::size_t literalPasses(char* text, std::size_t length) {
-  for (char digit : {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0'}) {
-    length = removePass(text, length, digit);
-  }
-  return removePass(text, length, '\0');
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The pass that removes "^" + c: "^1" first ... "^9", then "^0".
+std::uint8_t passOf(char c) { return c == '0' ? 10 : static_cast<std::uint8_t>(c - '0'); }
+
+// All eleven passes in one walk, for lines where a removal can bring a caret
+// next to a digit ("^^"). A digit goes with the nearest caret before it when
+// everything between them went in earlier passes: pass p removes exactly
+// the pairs next to each other when it begins, and a pair it makes stays.
+// So the walk keeps the open carets on a stack, each with the latest pass
+// that has emptied the text after it; a digit of a later pass closes the
+// top one, and any byte that stays shuts them all. Every caret goes in the
+// end. Calls keep(byte) for each byte that stays, in order.
+template <class Keep>
+void stripWithCaretRuns(const char* text, std::size_t length, Keep keep) {
+  thread_local std::vector<std::uint8_t> open;  // by open caret: the last pass after it
+  open.clear();
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (c == '^') {
+      open.push_back(0);
+      continue;
+    }
+    if (isDigit(c) && !open.empty() && open.back() < passOf(c)) {
+      open.pop_back();
+      if (!open.empty()) open.back() = std::max(open.back(), passOf(c));
+      continue;
+    }
+    keep(c);
+    open.clear();
+  }
+}
 
 }  // namespace
 
@@ -50,10 +56,14 @@ std::size_t stripColorCodesInPlace(char* text, std::size_t length) {
 
   // Without "^^" no removal can bring a caret next to a new digit, so each
   // caret leaves with the digit right after it, if any, or alone. With "^^"
-  // the order of the passes matters; run them as they are.
+  // the order of the passes matters.
   for (char* c = caret; c != nullptr;
        c = static_cast<char*>(std::memchr(c + 1, '^', static_cast<std::size_t>(end - c - 1)))) {
-    if (c + 1 < end && c[1] == '^') return literalPasses(text, length);
+    if (c + 1 < end && c[1] == '^') {
+      char* out = caret;
+      stripWithCaretRuns(caret, static_cast<std::size_t>(end - caret), [&](char kept) { *out++ = kept; });
+      return static_cast<std::size_t>(out - text);
+    }
   }
   char* out = caret;
   char* in = caret;
@@ -72,7 +82,11 @@ std::size_t stripColorCodesInPlace(char* text, std::size_t length) {
 std::size_t strippedLength(std::string_view text) {
   std::size_t removed = 0;
   for (std::size_t i = text.find('^'); i != std::string_view::npos; i = text.find('^', i + 1)) {
-    if (i + 1 < text.size() && text[i + 1] == '^') return StripColorCodes(text).size();
+    if (i + 1 < text.size() && text[i + 1] == '^') {
+      std::size_t kept = i - removed;
+      stripWithCaretRuns(text.data() + i, text.size() - i, [&](char) { ++kept; });
+      return kept;
+    }
     removed += (i + 1 < text.size() && isDigit(text[i + 1])) ? 2 : 1;
   }
   return text.size() - removed;

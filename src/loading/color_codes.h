@@ -12,8 +12,8 @@ namespace korvex {
 std::string StripColorCodes(std::string_view text);
 
 // The same result, written over the text in place (the result is never
-// longer). Returns the new length. Lines without two adjacent carets, nearly
-// all of them, take a single pass.
+// longer). Returns the new length. One walk over the text whatever it holds;
+// lines without two adjacent carets, nearly all of them, take a quicker one.
 std::size_t stripColorCodesInPlace(char* text, std::size_t length);
 
 // The length StripColorCodes would give, leaving the text as it is.

@@ -72,7 +72,7 @@ TEST(StripColorCodesRandom, MatchesTheElevenLiteralPassesOfTheReference) {
   std::mt19937 random(7177);
   std::uniform_int_distribution<std::size_t> letter(0, kAlphabet.size() - 1);
   std::uniform_int_distribution<std::size_t> caretHeavy(0, 2);
-  std::uniform_int_distribution<std::size_t> length(0, 24);
+  std::uniform_int_distribution<std::size_t> length(0, 40);
   for (int round = 0; round < 50000; ++round) {
     std::string text(length(random), ' ');
     for (char& c : text) c = caretHeavy(random) == 0 ? '^' : kAlphabet[letter(random)];
