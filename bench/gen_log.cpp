@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
   app.add_option("-n,--lines", options.lines, "number of lines to write")
       ->capture_default_str()
       ->check(CLI::Range(1ULL, 1ULL << 40));
+  app.add_option("-b,--bytes", options.bytes,
+                 "write lines until the log has at least this many bytes (instead of --lines)")
+      ->check(CLI::Range(1ULL, 1ULL << 40));
   app.add_option("-p,--players", options.players, "number of distinct players")
       ->capture_default_str()
       ->check(CLI::Range(std::size_t{2}, std::size_t{10000000}));

@@ -20,6 +20,7 @@
 #include "recognition/kill_check.h"
 #include "shell/analysis_run.h"
 #include "teams/roster.h"
+#include "teams/team_resolution.h"
 
 namespace {
 
@@ -128,11 +129,25 @@ void printRecognitionAlone(const std::filesystem::path& log, const std::filesyst
   start = Clock::now();
   korvex::GetIndividualPlayers(form);
   const double roster = msSince(start);
+  start = Clock::now();
+  korvex::SplitByColor(form);
+  const double split = msSince(start);
+  std::vector<double> passes;
+  for (int pass = 0; pass < 3; ++pass) {
+    start = Clock::now();
+    korvex::subCheckTeam(form);
+    passes.push_back(msSince(start));
+  }
   std::printf("The stages on their own, again, on memory already touched once\n");
   std::printf("  %9.1f ms  LoadFile (%zu event lines kept)\n", load, lines);
   std::printf("  %9.1f ms  KillCheck (%zu kill records, %zu left unrecognised)\n", recognition,
               form.List2.count(), form.List1.count());
   std::printf("  %9.1f ms  GetIndividualPlayers (%zu players)\n", roster, form.List7.count());
+  std::printf("  %9.1f ms  SplitByColor (%zu flag events)\n", split, form.List5.count());
+  for (std::size_t pass = 0; pass < passes.size(); ++pass) {
+    std::printf("  %9.1f ms  subCheckTeam, pass %zu\n", passes[pass], pass + 1);
+  }
+  std::printf("            %zu Blue and %zu Red players\n", form.List8.count(), form.List9.count());
 }
 
 }  // namespace

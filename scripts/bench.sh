@@ -4,13 +4,16 @@
 #
 #   scripts/bench.sh [--quick] [--sizes LIST] [--cores LIST]... [--runs N]
 #                    [--stages] [--no-build]
+#   scripts/bench.sh --worst [options of scripts/bench-worst.sh]
 #
 # Builds build-bench (Release) if needed, writes the logs into bench/out/
 # (kept and reused while their parameters stay the same) and prints, per log,
 # a row for each set of cores (taskset; both programs pinned the same way)
 # and a row on all cores: the median wall time and CPU time (user + system)
 # of korvex and of grep over N runs after one warm-up, their ratios,
-# korvex's lines per second and its peak memory.
+# korvex's lines per second and its peak memory. A full run (no --quick,
+# --sizes or --stages) ends with the worst cases of scripts/bench-worst.sh:
+# hostile logs next to realistic ones of their size, on the same cores.
 set -euo pipefail
 shopt -s inherit_errexit
 export LC_ALL=C
@@ -21,6 +24,7 @@ out=bench/out
 runs=5
 build_first=1
 stages=0
+worst=1
 core_sets=()
 # name:lines:players
 all_cases="100k:100000:64 1M:1000000:64 10M:10000000:64 1M-5000p:1000000:5000"
@@ -38,6 +42,8 @@ usage: scripts/bench.sh [--quick] [--sizes LIST] [--cores LIST]... [--runs N] [-
   --stages      afterwards, the time of each stage of one run on the 1M log
                 (or the first log measured)
   --no-build    use the programs already in $build
+  --worst       only the worst cases (scripts/bench-worst.sh --help); a full
+                run ends with them
 EOF
 }
 
@@ -50,15 +56,16 @@ pick_cases() {
   cases=$picked
 }
 
+[[ ${1:-} == --worst ]] && { shift; exec scripts/bench-worst.sh "$@"; }
 while (($#)); do
   case $1 in
-    --quick) pick_cases "100k,1M" ;;
-    --sizes) pick_cases "${2:?--sizes needs a list}"; shift ;;
+    --quick) pick_cases "100k,1M"; worst=0 ;;
+    --sizes) pick_cases "${2:?--sizes needs a list}"; worst=0; shift ;;
     --cores)
       [[ ${2:-} =~ ^[0-9]+([-,][0-9]+)*$ ]] || { echo "bench.sh: --cores needs a taskset list such as 0 or 0,1" >&2; exit 2; }
       core_sets+=("$2"); shift ;;
     --runs) runs=${2:?--runs needs a number}; shift ;;
-    --stages) stages=1 ;;
+    --stages) stages=1; worst=0 ;;
     --no-build) build_first=0 ;;
     -h|--help) usage; exit 0 ;;
     *) usage >&2; exit 2 ;;
@@ -80,7 +87,7 @@ build_programs() {
   [[ -f $build/build.ninja ]] ||
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVEX_BUILD_DESKTOP=OFF ||
     return 1
-  cmake --build "$build" --target korvex korvex-genlog korvex-phrases korvex-stages
+  cmake --build "$build" --target korvex korvex-genlog korvex-phrases korvex-stages korvex-hostile
 }
 if ((build_first)) && ! build_programs >"$work/build.log" 2>&1; then
   cat "$work/build.log" >&2
@@ -286,4 +293,11 @@ if ((stages)); then
     echo "stages of one run on $out/log-$first.log, cores $set:"
     "${pin[@]}" "$build/korvex-stages" --work-dir "$work" "$out/log-$first.log" | sed 's/^/  /'
   done
+fi
+
+if ((worst)); then
+  echo
+  worst_cores=()
+  for set in "${core_sets[@]}"; do worst_cores+=(--cores "$set"); done
+  scripts/bench-worst.sh --no-build "${worst_cores[@]}"
 fi

@@ -13,6 +13,7 @@ namespace genlog {
 
 struct GameOptions {
   unsigned long long lines = 100000;
+  unsigned long long bytes = 0;  // when not 0: stop at the first line break at or past this size
   std::size_t players = 64;
   std::uint64_t seed = 1;
 };
@@ -21,7 +22,7 @@ struct GameOptions {
 // the flag between RED and BLUE. Every player keeps one team all evening
 // and mostly kills the other team, so an analysis can tell the teams apart.
 // Players come and go between and during matches. Stops after exactly
-// options.lines lines.
+// options.lines lines, or at options.bytes bytes when that is given.
 class GameLog {
  public:
   GameLog(const GameOptions& options, LineWriter& out);
@@ -36,7 +37,9 @@ class GameLog {
     bool female;
   };
 
-  bool full() const { return out_.lines() >= options_.lines; }
+  bool full() const {
+    return options_.bytes > 0 ? out_.bytes() >= options_.bytes : out_.lines() >= options_.lines;
+  }
   void line(std::initializer_list<std::string_view> pieces);
 
   void startMatch();

@@ -21,16 +21,19 @@ class LineWriter {
   // The pieces of one line, then endLine().
   LineWriter& operator<<(std::string_view piece) {
     buffer_.append(piece);
+    bytes_ += piece.size();
     return *this;
   }
 
   void endLine() {
     buffer_.append("\r\n");
+    bytes_ += 2;
     ++lines_;
     if (buffer_.size() >= kFlushAt) flush();
   }
 
   unsigned long long lines() const { return lines_; }
+  unsigned long long bytes() const { return bytes_; }
 
   // Writes out what is buffered; false once any write has failed.
   bool flush() {
@@ -51,6 +54,7 @@ class LineWriter {
   std::FILE* file_;
   std::string buffer_;
   unsigned long long lines_ = 0;
+  unsigned long long bytes_ = 0;
   std::string error_;
 };
 
