@@ -1,11 +1,12 @@
 // korvex-stages: where one analysis of a log spends its wall time. Runs File >
 // Open through the real shell with a host that stamps the time of every call
 // the shell makes to it (the progress bar moves between the stages), then
-// loads the log once more and times recognition and the roster on their own,
-// which the progress bar does not separate. The second half runs on memory
-// the first half has already touched and freed, so it shows what the stages
-// cost without the page faults of a fresh process; the first half is what a
-// run of korvex pays.
+// loads the log once more and times recognition, the roster and the team
+// placement on their own, which the progress bar does not separate. The
+// second half runs on memory the first half has already touched and freed,
+// so it shows what the stages cost without the page faults of a fresh
+// process; the first half is what a run of korvex pays.
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
