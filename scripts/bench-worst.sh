@@ -11,7 +11,7 @@
 # case, a row for each set of cores given (taskset) and one on all cores: the
 # median wall time over N runs after one warm-up of korvex on the hostile
 # log(s) and on the realistic one, their ratio, the hostile run's peak memory
-# and the bound. Targets: every hostile run within 3 x the realistic one,
+# with the bound, and the realistic run's peak memory. Targets: every hostile run within 3 x the realistic one,
 # and peak memory at most the log's size + 64 MiB.
 set -euo pipefail
 shopt -s inherit_errexit
@@ -35,8 +35,8 @@ usage() {
 usage: scripts/bench-worst.sh [--cases LIST] [--cores LIST]... [--runs N] [--no-build]
   --cases LIST  comma-separated subset of: $(for c in $all_cases; do printf '%s ' "${c%%:*}"; done)
   --cores LIST  also run pinned to these cores (a taskset list: 0 for one
-                core); may be given several times. Every case also gets a
-                row on all cores.
+                core); may be given several times; default 0. Every case
+                also gets a row on all cores.
   --runs N      timed runs per log, after one warm-up (default 3)
   --no-build    use the programs already in $build
 EOF
@@ -60,6 +60,7 @@ while (($#)); do
   shift
 done
 [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "bench-worst.sh: --runs needs a positive number" >&2; exit 2; }
+((${#core_sets[@]})) || core_sets=(0)
 [[ -x /usr/bin/time ]] || { echo "bench-worst.sh: GNU time (/usr/bin/time) is needed" >&2; exit 1; }
 for set in "${core_sets[@]}"; do
   taskset -c "$set" true 2>/dev/null || { echo "bench-worst.sh: cannot run on cores $set" >&2; exit 1; }
@@ -92,7 +93,7 @@ ensure() {
   shift
   local params="$* generators=$generators"
   if [[ -f $file && -f $file.params && $(<"$file.params") == "$params" ]]; then return; fi
-  echo "generating $file" >&2
+  [[ $file == */append-[2-9]*.log || $file == */append-1?*.log ]] || echo "generating $file" >&2
   "$@" -o "$file"
   echo "$params" >"$file.params"
 }
@@ -104,6 +105,7 @@ for c in $cases; do
   IFS=: read -r name bytes <<<"$c"
   if [[ $name == append ]]; then
     list=""
+    # (Only the first of the series is named as it is made.)
     for ((i = 1; i <= append_logs; i++)); do
       log=$out/append-$i.log
       ensure "$log" "$build/korvex-genlog" --lines "$append_lines" --players 64 --seed "$i"
@@ -149,9 +151,9 @@ echo "korvex worst cases: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo 
 echo "korvex at $(git rev-parse --short HEAD 2>/dev/null || echo unknown); load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "median of $runs runs after one warm-up, hostile and realistic runs taking turns"
 echo
-fmt='%-15s %5s %8s %10s %12s %7s %9s %10s  %s\n'
+fmt='%-15s %5s %8s %10s %12s %7s %9s %10s %10s  %s\n'
 # shellcheck disable=SC2059
-printf "$fmt" case cores "log MiB" "hostile s" "realistic s" ratio "peak MiB" "bound MiB" result
+printf "$fmt" case cores "log MiB" "hostile s" "realistic s" ratio "peak MiB" "bound MiB" "(realistic)" result
 failed=0
 for c in $cases; do
   name=${c%%:*}
@@ -161,22 +163,23 @@ for c in $cases; do
     [[ $cores == all ]] || pin=(taskset -c "$cores")
     hostile_cmd=("${pin[@]}" "$build/korvex" --quiet --side-dir "$work" --output-dir "$work" "${hostile[@]}")
     realistic_cmd=("${pin[@]}" "$build/korvex" --quiet --side-dir "$work" --output-dir "$work" "${realistic_log[$name]}")
-    ht=() rt=() peak=0
+    ht=() rt=() peak=0 rpeak=0
     for ((i = 0; i <= runs; i++)); do
       read -r h hmem <<<"$(run_once "${hostile_cmd[@]}")"
-      read -r r _ <<<"$(run_once "${realistic_cmd[@]}")"
+      read -r r rmem <<<"$(run_once "${realistic_cmd[@]}")"
       ((i == 0)) && continue
       ht+=("$h") rt+=("$r")
       ((hmem > peak)) && peak=$hmem
+      ((rmem > rpeak)) && rpeak=$rmem
     done
     line=$(awk -v name="$name" -v cores="$cores" -v bytes="${case_bytes[$name]}" \
-               -v h="$(median "${ht[@]}")" -v r="$(median "${rt[@]}")" -v peak="$peak" -v fmt="$fmt" \
+               -v h="$(median "${ht[@]}")" -v r="$(median "${rt[@]}")" -v peak="$peak" -v rpeak="$rpeak" -v fmt="$fmt" \
       'BEGIN {
          mib = bytes / 1048576; bound = mib + 64; used = peak / 1024; ratio = h / r
          ok = (ratio <= 3 && used <= bound)
          printf fmt, name, cores, sprintf("%.1f", mib), sprintf("%.3f", h / 1e6), sprintf("%.3f", r / 1e6),
                 sprintf("%.2f", ratio), sprintf("%.1f", used), sprintf("%.1f", bound),
-                ok ? "met" : (ratio > 3 ? "NOT MET: time" : "NOT MET: memory")
+                sprintf("%.1f", rpeak / 1024), ok ? "met" : (ratio > 3 ? "NOT MET: time" : "NOT MET: memory")
        }')
     echo "$line"
     [[ $line == *"NOT MET"* ]] && failed=$((failed + 1))

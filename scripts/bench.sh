@@ -24,7 +24,7 @@ out=bench/out
 runs=5
 build_first=1
 stages=0
-worst=1
+worst_cases=1
 core_sets=()
 # name:lines:players
 all_cases="100k:100000:64 1M:1000000:64 10M:10000000:64 1M-5000p:1000000:5000"
@@ -59,13 +59,13 @@ pick_cases() {
 [[ ${1:-} == --worst ]] && { shift; exec scripts/bench-worst.sh "$@"; }
 while (($#)); do
   case $1 in
-    --quick) pick_cases "100k,1M"; worst=0 ;;
-    --sizes) pick_cases "${2:?--sizes needs a list}"; worst=0; shift ;;
+    --quick) pick_cases "100k,1M"; worst_cases=0 ;;
+    --sizes) pick_cases "${2:?--sizes needs a list}"; worst_cases=0; shift ;;
     --cores)
       [[ ${2:-} =~ ^[0-9]+([-,][0-9]+)*$ ]] || { echo "bench.sh: --cores needs a taskset list such as 0 or 0,1" >&2; exit 2; }
       core_sets+=("$2"); shift ;;
     --runs) runs=${2:?--runs needs a number}; shift ;;
-    --stages) stages=1; worst=0 ;;
+    --stages) stages=1; worst_cases=0 ;;
     --no-build) build_first=0 ;;
     -h|--help) usage; exit 0 ;;
     *) usage >&2; exit 2 ;;
@@ -295,7 +295,7 @@ if ((stages)); then
   done
 fi
 
-if ((worst)); then
+if ((worst_cases)); then
   echo
   worst_cores=()
   for set in "${core_sets[@]}"; do worst_cores+=(--cores "$set"); done
