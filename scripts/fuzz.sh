@@ -7,6 +7,9 @@
 # build-fuzz/artifacts/TARGET/.
 # Usage: scripts/fuzz.sh [SECONDS]
 # Environment: FUZZ_JOBS (processes per target, default nproc/2),
+#              FUZZ_TIMEOUT (seconds one input may take, default 10),
+#              FUZZ_RSS_MB and FUZZ_MALLOC_MB (memory limits, default 2048 and
+#              256: the sanitizers' own memory counts towards the first),
 #              KORVEX_FUZZ_CXXFLAGS (extra compile flags for this build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +19,11 @@ targets=(pipeline_fuzzer append_fuzzer)
 separator=$'\n=== NEXT LOG ===\n'  # as kLogSeparator in fuzz/append_fuzzer.cpp
 jobs=${FUZZ_JOBS:-$(( $(nproc) / 2 ))}
 ((jobs >= 1)) || jobs=1
+# An input of at most 64 KB takes milliseconds and a few MB whatever it
+# holds: one that takes seconds or a large block of memory is a finding
+# (a path whose cost grows faster than the log), like a crash.
+limits=(-timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb="${FUZZ_RSS_MB:-2048}"
+        -malloc_limit_mb="${FUZZ_MALLOC_MB:-256}")
 
 # The compile flags are given on every run so that none linger in the cache.
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -58,7 +66,7 @@ status=0
 for target in "${targets[@]}"; do
   saved=(fuzz/regressions/"$target"/*)
   ((${#saved[@]} == 0)) && continue
-  if ! "$dir/$target" "${saved[@]}" >"$dir/$target-regressions.txt" 2>&1; then
+  if ! "$dir/$target" "${limits[@]}" "${saved[@]}" >"$dir/$target-regressions.txt" 2>&1; then
     echo "$target: a saved finding in fuzz/regressions/$target still fails:"
     grep -E 'Running:|runtime error|ERROR:|check failed|SUMMARY' "$dir/$target-regressions.txt" | tail -n 6
     status=1
@@ -74,7 +82,7 @@ run_target() {
   local artifacts=$root/$dir/artifacts/$target logs=$root/$dir/logs/$target
   rm -rf "$artifacts" "$logs" && mkdir -p "$artifacts" "$logs"
   (cd "$logs" && "$root/$dir/$target" "$root/$dir/corpus/$target" -dict="$root/fuzz/korvex.dict" \
-    -max_len=65536 -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+    -max_len=65536 -max_total_time="$seconds" "${limits[@]}" \
     -jobs="$jobs" -workers="$jobs" -artifact_prefix="$artifacts/" >main.txt 2>&1)
 }
 
