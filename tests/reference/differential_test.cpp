@@ -105,6 +105,21 @@ TEST(CoreMatchesLiteralAnalysis, SmallAppendedLogs) {
   }
 }
 
+// Names inside each other in long chains, hundreds behind one prefix, and
+// flag texts that hold many names: the shapes that once made the flag credits
+// slow, small enough for the literal routines.
+TEST(CoreMatchesLiteralAnalysis, LogsWithHostileNames) {
+  for (std::uint64_t seed = 2001; seed <= 2060; ++seed) {
+    LogShape shape;
+    shape.players = 20 + (seed * 37) % 300;
+    shape.lines = 60 + (seed * 13) % 200;
+    shape.logs = seed % 5 == 0 ? 2 : 1;
+    shape.hostileNames = true;
+    expectAgreement(seed, shape);
+    if (HasFailure()) return;
+  }
+}
+
 TEST(CoreMatchesLiteralAnalysis, LargeLogsWithManyPlayers) {
   struct Case {
     std::uint64_t seed;

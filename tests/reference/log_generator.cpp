@@ -57,6 +57,15 @@ std::string LogGenerator::randomName() {
 
 void LogGenerator::buildPool(const LogShape& shape) {
   pool_.clear();
+  if (shape.hostileNames) {
+    const std::size_t chain = 1 + below(shape.players / 2 + 1);
+    for (std::size_t k = 1; k <= chain && pool_.size() < shape.players; ++k) {
+      pool_.push_back(std::string(k, 'a') + (chance(10) ? "b" : ""));
+    }
+    const std::string prefix = chance(50) ? "Bob" : randomName();
+    pool_.push_back(prefix);
+    while (pool_.size() < shape.players && chance(90)) pool_.push_back(prefix + randomName());
+  }
   while (pool_.size() < shape.players) {
     const unsigned roll = static_cast<unsigned>(below(100));
     if (shape.numberedPlayers && roll < 70) {
@@ -129,7 +138,16 @@ std::string LogGenerator::flagLine() {
   const Rule& rule = kRules[number];
   std::string phrase = rule.phrase;
   if (chance(5)) phrase.pop_back();  // without its punctuation: not recognised
-  return anyName() + phrase + (chance(10) ? "^7" : "");
+  return flagPlayer() + phrase + (chance(10) ? "^7" : "");
+}
+
+// The player of a flag event; with hostile names now and then several names
+// run together, so that the text holds all of them.
+std::string LogGenerator::flagPlayer() {
+  if (!hostile_ || chance(60)) return anyName();
+  std::string text;
+  for (std::size_t n = 2 + below(6); n > 0; --n) text += pickFrom(pool_);
+  return text + "^7";
 }
 
 std::string LogGenerator::suicideLine() {
@@ -261,6 +279,7 @@ std::string LogGenerator::log(const LogShape& shape) {
 std::vector<std::string> LogGenerator::logs(const LogShape& shape) {
   buildPool(shape);
   teams_ = shape.teams;
+  hostile_ = shape.hostileNames;
   std::vector<std::string> result;
   for (std::size_t n = 0; n < shape.logs; ++n) result.push_back(log(shape));
   return result;

@@ -21,6 +21,10 @@ struct LogShape {
   std::size_t lines = 80;         // message lines per log (chains add some)
   std::size_t logs = 1;           // more than one: analysed in append mode
   bool numberedPlayers = false;   // add distinct "PlNNN" players to reach the pool size
+  // Names made to be hard for the flag credits: runs of one letter inside
+  // each other, many names behind one prefix, and flag events whose player
+  // text holds several names at once.
+  bool hostileNames = false;
   Teams teams = Teams::Both;
 };
 
@@ -54,9 +58,11 @@ class LogGenerator {
   std::string log(const LogShape& shape);
 
   bool placesOnAllowedTeam(std::size_t rule) const;
+  std::string flagPlayer();
 
   std::uint64_t state_;
   Teams teams_ = Teams::Both;
+  bool hostile_ = false;
   std::vector<std::string> pool_;
   int breakStyle_ = 0;
   std::size_t chainCounter_ = 0;
