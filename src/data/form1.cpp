@@ -36,7 +36,7 @@ const KillIndex& Form1::killIndex() {
 
 const std::vector<std::uint32_t>& Form1::nameIdsOf(const Table& table) {
   const KillIndex& index = killIndex();
-  RowIds& cached = rowIds_[&table == &List7 ? 0 : &table == &List8 ? 1 : &table == &List9 ? 2 : 3];
+  RowIds& cached = rowIdsOf(table);
   if (&cached == &rowIds_[3] || cached.rewrites != table.rewrites() ||
       cached.indexBuild != killIndexBuilds_ || cached.ids.size() > table.count()) {
     cached = {table.rewrites(), killIndexBuilds_, {}};
@@ -45,6 +45,16 @@ const std::vector<std::uint32_t>& Form1::nameIdsOf(const Table& table) {
     cached.ids.push_back(index.names.find(table.row(r)));
   }
   return cached.ids;
+}
+
+void Form1::appendName(Table& table, std::string_view name, std::uint32_t id) {
+  RowIds& cached = rowIdsOf(table);
+  const std::array<std::uint64_t, 3> versions{List2.version(), List3.version(), List4.version()};
+  const bool known = &cached != &rowIds_[3] && killIndex_ && versions == killIndexVersions_ &&
+                     cached.indexBuild == killIndexBuilds_ && cached.rewrites == table.rewrites() &&
+                     cached.ids.size() == table.count();
+  table.appendStored(name);
+  if (known) cached.ids.push_back(id);
 }
 
 }  // namespace korvex

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "data/flag_event_index.h"
@@ -52,6 +53,9 @@ class Form1 {
   // and the statistics read these tables again and again while rows are
   // only appended: each row is looked up once.
   const std::vector<std::uint32_t>& nameIdsOf(const Table& table);
+  // Appends a name of the kill index (id its number there) to the roster or
+  // a team table, keeping what nameIdsOf knows of the table.
+  void appendName(Table& table, std::string_view name, std::uint32_t id);
 
  private:
   struct RowIds {
@@ -64,6 +68,9 @@ class Form1 {
   std::array<std::uint64_t, 3> killIndexVersions_{};
   std::uint64_t killIndexBuilds_ = 0;
   std::array<RowIds, 4> rowIds_;  // List7, List8, List9, any other table
+  RowIds& rowIdsOf(const Table& table) {
+    return rowIds_[&table == &List7 ? 0 : &table == &List8 ? 1 : &table == &List9 ? 2 : 3];
+  }
   std::unique_ptr<FlagEventIndex> flagEventIndex_;
   std::array<std::uint64_t, 2> flagEventIndexVersions_{};
 };

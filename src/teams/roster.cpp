@@ -13,19 +13,25 @@ void GetIndividualPlayers(Form1& form) {
     const std::uint32_t id = index.names.find(name);
     if (id != NameIds::kNone) onRoster[id] = true;
   }
-  // Killers first, then victims, each name at its first appearance.
+  const bool hadRows = form.List7.count() > 0;
+  // Killers first, then victims, each name at its first appearance. A name
+  // that holds "Himself" would be removed with the rows after it kept in
+  // order, so it is not appended at all.
   for (const std::vector<std::uint32_t>* column : {&index.killer, &index.victim}) {
     for (const std::uint32_t id : *column) {
       if (onRoster[id]) continue;
       const std::string_view name = index.names.name(id);
       if (name == kSuicideKiller) continue;
       onRoster[id] = true;
-      form.List7.appendStored(name);
+      if (name.find(kSuicideKiller) == std::string_view::npos) form.appendName(form.List7, name, id);
     }
   }
-  form.List7.keepIf([&](std::size_t r) {
-    return form.List7.row(r).find(kSuicideKiller) == std::string_view::npos;
-  });
+  // Rows from before may hold it too.
+  if (hadRows) {
+    form.List7.keepIf([&](std::size_t r) {
+      return form.List7.row(r).find(kSuicideKiller) == std::string_view::npos;
+    });
+  }
 }
 
 }  // namespace korvex

@@ -33,9 +33,10 @@ void SplitByColor(Form1& form) {
     slots.strName[i] = names[i];
     slots.strTeam[i] = FlagCredits::teamAfter(credits.credit(i), kSplitOrder, slots.strTeam[i]);
   }
+  const std::vector<std::uint32_t>& ids = form.nameIdsOf(form.List7);
   for (std::size_t i = 0; i < players; ++i) {
-    if (slots.strTeam[i] == "Blue") form.List8.appendStored(names[i]);
-    if (slots.strTeam[i] == "Red") form.List9.appendStored(names[i]);
+    if (slots.strTeam[i] == "Blue") form.appendName(form.List8, names[i], ids[i]);
+    if (slots.strTeam[i] == "Red") form.appendName(form.List9, names[i], ids[i]);
   }
 }
 
@@ -63,12 +64,12 @@ void subCheckTeam(Form1& form) {
     const std::uint32_t killer = index.killer[k];
     const std::uint32_t victim = index.victim[k];
     if (killer == id) {
-      if (inBlue(victim)) form.List9.appendStored(name);
-      if (inRed(victim)) form.List8.appendStored(name);
+      if (inBlue(victim)) form.appendName(form.List9, name, id);
+      if (inRed(victim)) form.appendName(form.List8, name, id);
     }
     if (victim == id && index.names.name(killer) != "Himself") {
-      if (inBlue(killer)) form.List9.appendStored(name);
-      if (inRed(killer)) form.List8.appendStored(name);
+      if (inBlue(killer)) form.appendName(form.List9, name, id);
+      if (inRed(killer)) form.appendName(form.List8, name, id);
     }
   }
 }
