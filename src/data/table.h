@@ -37,10 +37,6 @@ class Table {
     rows_[r] = arena_->store(text);
     rewritten();
   }
-  void setStored(std::size_t r, std::string_view text) {
-    rows_[r] = text;
-    rewritten();
-  }
 
   // Deletes row r; every later row moves up one place.
   void remove(std::size_t r) {
