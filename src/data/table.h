@@ -93,6 +93,9 @@ class Table {
     ++version_;
   }
 
+  // Makes room for n rows in all, for a stage that knows how many it appends.
+  void reserve(std::size_t n) { rows_.reserve(n); }
+
   // Changes with every change of the rows; lets an index built over the
   // table tell that it is out of date.
   std::uint64_t version() const { return version_; }

@@ -237,7 +237,7 @@ std::uint64_t sortKey(std::string_view name) {
   return key;
 }
 
-DistinctNames distinctCandidates(const std::vector<std::string_view>& names, const TextFilter& filter) {
+DistinctNames distinctCandidates(std::span<const std::string_view> names, const TextFilter& filter) {
   struct Entry {
     std::uint64_t key;
     std::uint32_t name;
@@ -262,7 +262,7 @@ DistinctNames distinctCandidates(const std::vector<std::string_view>& names, con
 
 }  // namespace
 
-FlagCredits::FlagCredits(const FlagEventIndex& events, const std::vector<std::string_view>& names,
+FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::string_view> names,
                          Index index)
     : creditOf_(names.size(), 0), credits_(1) {
   std::size_t textBytes = 0;

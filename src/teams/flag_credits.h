@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -39,7 +40,7 @@ class FlagCredits {
   // asks for the other.
   enum class Index { Smaller, Names, Texts };
 
-  FlagCredits(const FlagEventIndex& events, const std::vector<std::string_view>& names,
+  FlagCredits(const FlagEventIndex& events, std::span<const std::string_view> names,
               Index index = Index::Smaller);
 
   // The credit of names[i].

@@ -14,6 +14,7 @@ void GetIndividualPlayers(Form1& form) {
     if (id != NameIds::kNone) onRoster[id] = true;
   }
   const bool hadRows = form.List7.count() > 0;
+  form.List7.reserve(form.List7.count() + index.names.size());
   // Killers first, then victims, each name at its first appearance. A name
   // that holds "Himself" would be removed with the rows after it kept in
   // order, so it is not appended at all.

@@ -27,7 +27,7 @@ void SplitByColor(Form1& form) {
   slots.ensureNamesAndTeams(players);
   for (std::string& team : slots.strTeam) team.clear();
 
-  std::vector<std::string_view> names(form.List7.rows().begin(), form.List7.rows().end());
+  const std::span<const std::string_view> names = form.List7.rows();
   const FlagCredits credits(form.flagEventIndex(), names);
   for (std::size_t i = 0; i < players; ++i) {
     slots.strName[i] = names[i];

@@ -79,7 +79,7 @@ Credited byGetFlagInfo(literal::LiteralForm& form, const std::string& name, std:
 
 Credited byFlagCredits(Form1& form, std::string_view name, std::string_view kind,
                        const std::string& before, Index index) {
-  const FlagCredits credits(form.flagEventIndex(), {name}, index);
+  const FlagCredits credits(form.flagEventIndex(), std::vector<std::string_view>{name}, index);
   const std::size_t k = kindIndex(kind);
   return {credits.credit(0).count[k], teamText(credits.credit(0).lastTeam[k], before)};
 }
