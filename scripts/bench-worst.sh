@@ -179,7 +179,8 @@ for c in $cases; do
          ok = (ratio <= 3 && used <= bound)
          printf fmt, name, cores, sprintf("%.1f", mib), sprintf("%.3f", h / 1e6), sprintf("%.3f", r / 1e6),
                 sprintf("%.2f", ratio), sprintf("%.1f", used), sprintf("%.1f", bound),
-                sprintf("%.1f", rpeak / 1024), ok ? "met" : (ratio > 3 ? "NOT MET: time" : "NOT MET: memory")
+                sprintf("%.1f", rpeak / 1024),
+                ok ? "met" : "NOT MET:" (ratio > 3 ? " time" : "") (used > bound ? " memory" : "")
        }')
     echo "$line"
     [[ $line == *"NOT MET"* ]] && failed=$((failed + 1))
