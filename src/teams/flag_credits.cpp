@@ -84,21 +84,22 @@ class TextWeights {
 };
 
 // What the player texts hold, in brief: a name longer than all of them, or
-// with a pair of adjacent bytes none of them has, is contained in none; nor
-// is one with a run of four bytes whose mark (a hash) no run of the texts
-// left. Lets most names that are in no text skip the automaton.
+// with a pair of adjacent bytes none of them has, is contained in none; nor,
+// when there are many names to sort out, is one with a run of four bytes
+// whose mark (a hash) no run of the texts left. Lets most names that are in
+// no text skip the automaton.
 class TextFilter {
  public:
-  explicit TextFilter(std::size_t textBytes)
-      : quads_(std::max<std::size_t>(1024, std::bit_ceil(textBytes)) / 8, 0),
-        quadShift_(64 - static_cast<int>(std::countr_zero(quads_.size() * 64))) {}
+  TextFilter(std::size_t textBytes, bool withQuads)
+      : quads_(withQuads ? std::max<std::size_t>(1024, std::bit_ceil(textBytes)) / 8 : 0, 0),
+        quadShift_(withQuads ? 64 - static_cast<int>(std::countr_zero(quads_.size() * 64)) : 0) {}
 
   void add(std::string_view text) {
     longest_ = std::max(longest_, text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
       set(pairs_, byteKey(text[i]));
       if (i + 1 < text.size()) set(pairs_, pairKey(text[i], text[i + 1]));
-      if (i + 4 <= text.size()) set(quads_, quadKey(text.data() + i));
+      if (i + 4 <= text.size() && !quads_.empty()) set(quads_, quadKey(text.data() + i));
     }
   }
   bool mayOccur(std::string_view name) const {
@@ -107,7 +108,7 @@ class TextFilter {
     for (std::size_t i = 0; i + 1 < name.size(); ++i) {
       if (!has(pairs_, pairKey(name[i], name[i + 1]))) return false;
     }
-    for (std::size_t i = 0; i + 4 <= name.size(); ++i) {
+    for (std::size_t i = 0; i + 4 <= name.size() && !quads_.empty(); ++i) {
       if (!has(quads_, quadKey(name.data() + i))) return false;
     }
     return true;
@@ -267,8 +268,12 @@ FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::stri
     : creditOf_(names.size(), 0), credits_(1) {
   std::size_t textBytes = 0;
   for (std::uint32_t g = 0; g < events.players.size(); ++g) textBytes += events.players.name(g).size();
-  if (textBytes == 0) return;  // empty texts contain nothing
-  TextFilter filter(textBytes);
+  if (textBytes == 0 || names.empty()) return;  // empty texts contain nothing
+  // The marks of four-byte runs cost a walk over the texts; they pay off when
+  // they spare the automaton many bytes of names.
+  std::size_t nameBytes = 0;
+  for (std::string_view name : names) nameBytes += name.size();
+  TextFilter filter(textBytes, nameBytes * 8 >= textBytes);
   for (std::uint32_t g = 0; g < events.players.size(); ++g) filter.add(events.players.name(g));
   DistinctNames distinct = distinctCandidates(names, filter);
   if (distinct.sorted.empty()) return;
