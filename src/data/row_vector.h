@@ -9,14 +9,16 @@
 #include <string_view>
 #include <utility>
 
+#include "data/page_memory.h"
+
 namespace korvex {
 
 // The rows of a table, or a column of records on their way into one: views
-// in a block of memory that grows with realloc. A large block then grows in
-// place or is moved by the system's page tables (mremap) instead of being
-// copied, so a column that grows to hundreds of megabytes is never held
-// twice; rows made by growUninitialized() are left unwritten, so they are
-// first touched by the threads that fill them.
+// in a block of memory that grows. A large block comes from page_memory, so
+// it grows without being copied (a column that grows to hundreds of
+// megabytes is never held twice) and costs few page faults; rows made by
+// growUninitialized() are left unwritten, so they are first touched by the
+// threads that fill them.
 //
 // Threads: as a std::vector; several threads may write disjoint rows.
 class RowVector {
@@ -34,7 +36,7 @@ class RowVector {
     swap(gone);
     return *this;
   }
-  ~RowVector() { std::free(rows_); }
+  ~RowVector() { release(); }
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -76,7 +78,7 @@ class RowVector {
     if (size_ < capacity_) reallocate(size_);
   }
   void clear() {
-    std::free(rows_);
+    release();
     rows_ = nullptr;
     size_ = capacity_ = 0;
   }
@@ -87,17 +89,42 @@ class RowVector {
   }
 
  private:
+  static bool large(std::size_t capacity) {
+    return capacity * sizeof(std::string_view) >= page_memory::kSmallest;
+  }
+
+  // A view is trivially copyable, so the rows may move as bytes.
   void reallocate(std::size_t capacity) {
     if (capacity == 0) {
       clear();
       return;
     }
     if (capacity > SIZE_MAX / sizeof(std::string_view)) throw std::bad_alloc();
-    // A view is trivially copyable, so realloc may move the rows as bytes.
-    void* moved = std::realloc(static_cast<void*>(rows_), capacity * sizeof(std::string_view));
+    const std::size_t bytes = capacity * sizeof(std::string_view);
+    const std::size_t oldBytes = capacity_ * sizeof(std::string_view);
+    void* moved = nullptr;
+    if (large(capacity) && large(capacity_)) {
+      moved = page_memory::reallocate(rows_, oldBytes, bytes);
+    } else if (large(capacity) || large(capacity_)) {
+      moved = large(capacity) ? page_memory::allocate(bytes) : std::malloc(bytes);
+      if (moved != nullptr) {
+        std::memcpy(moved, static_cast<void*>(rows_), std::min(size_, capacity) * sizeof(std::string_view));
+        release();
+      }
+    } else {
+      moved = std::realloc(static_cast<void*>(rows_), bytes);
+    }
     if (moved == nullptr) throw std::bad_alloc();
     rows_ = static_cast<std::string_view*>(moved);
     capacity_ = capacity;
+  }
+
+  void release() {
+    if (large(capacity_)) {
+      page_memory::release(rows_, capacity_ * sizeof(std::string_view));
+    } else {
+      std::free(rows_);
+    }
   }
 
   std::string_view* rows_ = nullptr;

@@ -1,0 +1,53 @@
+#include "data/page_memory.h"
+
+#include <cstdlib>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace korvex::page_memory {
+
+#if defined(__linux__)
+
+namespace {
+
+// Huge pages for the whole block: one fault per 2 MiB instead of per 4 KiB.
+void adviseHuge(void* block, std::size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+  madvise(block, bytes, MADV_HUGEPAGE);
+#else
+  (void)block;
+  (void)bytes;
+#endif
+}
+
+}  // namespace
+
+void* allocate(std::size_t bytes) {
+  void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) return nullptr;
+  adviseHuge(block, bytes);
+  return block;
+}
+
+void* reallocate(void* block, std::size_t oldBytes, std::size_t bytes) {
+  void* moved = mremap(block, oldBytes, bytes, MREMAP_MAYMOVE);
+  if (moved == MAP_FAILED) return nullptr;
+  adviseHuge(moved, bytes);
+  return moved;
+}
+
+void release(void* block, std::size_t bytes) {
+  if (block != nullptr) munmap(block, bytes);
+}
+
+#else
+
+void* allocate(std::size_t bytes) { return std::calloc(bytes, 1); }
+void* reallocate(void* block, std::size_t, std::size_t bytes) { return std::realloc(block, bytes); }
+void release(void* block, std::size_t) { std::free(block); }
+
+#endif
+
+}  // namespace korvex::page_memory
