@@ -4,21 +4,34 @@
 #include <sched.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace korvex {
 namespace {
 
 // Threads that wait for pieces of work. One batch of pieces runs at a time;
-// the caller works on the batch too and returns when every piece is done.
+// the caller works on the batch too. A worker joins a batch under the lock
+// and leaves it under the lock, and the caller returns only when every piece
+// has been taken and no worker is left in the batch, so a worker that wakes
+// late can never run a piece of the next batch in the name of this one.
 class PiecePool {
  public:
   PiecePool() {
-    for (std::size_t i = 1; i < availableCores(); ++i) threads_.emplace_back([this] { serve(); });
+    for (std::size_t i = 1; i < availableCores(); ++i) {
+      // A thread that cannot start means fewer threads, not a failure.
+      try {
+        threads_.emplace_back([this] { serve(); });
+      } catch (const std::exception&) {
+        break;
+      }
+    }
   }
 
   ~PiecePool() {
@@ -37,37 +50,50 @@ class PiecePool {
       work_ = &work;
       pieces_ = pieces;
       next_.store(0);
-      done_ = 0;
+      failure_ = nullptr;
       ++generation_;
     }
     wake_.notify_all();
-    const std::size_t mine = takePieces();
-    std::unique_lock lock(mutex_);
-    done_ += mine;
-    finished_.wait(lock, [&] { return done_ == pieces_; });
-    work_ = nullptr;
+    takePieces();
+    std::exception_ptr failure;
+    {
+      std::unique_lock lock(mutex_);
+      finished_.wait(lock, [&] { return inBatch_ == 0; });
+      // From here on no worker can join this batch.
+      work_ = nullptr;
+      failure = std::exchange(failure_, nullptr);
+    }
+    if (failure) std::rethrow_exception(failure);
   }
 
  private:
-  // Runs pieces of the current batch until none is left; returns how many.
-  std::size_t takePieces() {
-    std::size_t count = 0;
-    for (std::size_t i; (i = next_.fetch_add(1)) < pieces_; ++count) (*work_)(i);
-    return count;
+  // Runs pieces of the current batch until none is left. The first piece
+  // that throws stops the batch: no further piece starts, and the caller
+  // rethrows once the pieces already running have ended.
+  void takePieces() {
+    for (std::size_t i; (i = next_.fetch_add(1)) < pieces_;) {
+      try {
+        (*work_)(i);
+      } catch (...) {
+        std::lock_guard lock(mutex_);
+        if (!failure_) failure_ = std::current_exception();
+        next_.store(pieces_);
+      }
+    }
   }
 
   void serve() {
     std::uint64_t seen = 0;
     std::unique_lock lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && work_ != nullptr); });
+      wake_.wait(lock, [&] { return stopping_ || (work_ != nullptr && generation_ != seen); });
       if (stopping_) return;
       seen = generation_;
+      ++inBatch_;
       lock.unlock();
-      const std::size_t mine = takePieces();
+      takePieces();
       lock.lock();
-      done_ += mine;
-      if (done_ == pieces_) finished_.notify_all();
+      if (--inBatch_ == 0) finished_.notify_all();
     }
   }
 
@@ -76,15 +102,27 @@ class PiecePool {
   std::condition_variable wake_;
   std::condition_variable finished_;
   std::vector<std::thread> threads_;
+  // The current batch, set under mutex_ before any worker can join it; a
+  // worker reads it only while it is in the batch.
   const std::function<void(std::size_t)>* work_ = nullptr;
   std::size_t pieces_ = 0;
   std::atomic<std::size_t> next_{0};
-  std::size_t done_ = 0;
+  std::size_t inBatch_ = 0;  // workers in the current batch
+  std::exception_ptr failure_;
   std::uint64_t generation_ = 0;
   bool stopping_ = false;
 };
 
 thread_local bool inPiece = false;
+
+// Marks the running thread as inside a piece, also when the piece throws.
+class InPiece {
+ public:
+  InPiece() { inPiece = true; }
+  ~InPiece() { inPiece = false; }
+  InPiece(const InPiece&) = delete;
+  InPiece& operator=(const InPiece&) = delete;
+};
 
 std::size_t countAvailableCores() {
 #if defined(__linux__)
@@ -105,6 +143,15 @@ std::size_t availableCores() {
   return cores;
 }
 
+#ifndef KORVEX_PIECE_MINIMUM_DIVISOR
+#define KORVEX_PIECE_MINIMUM_DIVISOR 1
+#endif
+
+std::size_t pieceCount(std::size_t items, std::size_t minimum) {
+  minimum = std::max<std::size_t>(1, minimum / KORVEX_PIECE_MINIMUM_DIVISOR);
+  return std::max<std::size_t>(1, std::min(availableCores(), items / minimum));
+}
+
 void runPieces(std::size_t pieces, const std::function<void(std::size_t)>& work) {
   // A piece that itself works in pieces does them one after another.
   if (inPiece) {
@@ -113,9 +160,8 @@ void runPieces(std::size_t pieces, const std::function<void(std::size_t)>& work)
   }
   static PiecePool pool;
   pool.run(pieces, [&](std::size_t i) {
-    inPiece = true;
+    const InPiece marked;
     work(i);
-    inPiece = false;
   });
 }
 
