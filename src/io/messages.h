@@ -35,11 +35,14 @@ class MessageSink {
 
 // Side files are a by-product: when one cannot be written the run goes on,
 // and the user hears about it once per run, for the first file that failed.
+// (A run: everything since the working tables were last emptied, all the
+// loads of an append sequence included; reset() starts the next.)
 class SideFileProblems {
  public:
   explicit SideFileProblems(MessageSink& sink) : sink_(&sink) {}
   void report(const std::filesystem::path& file, const std::string& reason);
   bool any() const { return reported_; }
+  void reset() { reported_ = false; }
 
  private:
   MessageSink* sink_;

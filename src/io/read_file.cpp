@@ -1,128 +1,131 @@
 #include "io/read_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <system_error>
+#include <new>
 #include <vector>
 
+#include "io/file_error.h"
 #include "io/parallel.h"
-#include "io/text_file.h"
 
 namespace korvex {
 namespace {
 
 constexpr std::size_t kMinimumBytesPerPiece = 4 << 20;
 
-// Reads [offset, offset + length) of the file through a handle of its own;
-// returns how many bytes arrived, and the error, if any.
-std::size_t readRange(const std::filesystem::path& path, char* into, std::size_t offset,
-                      std::size_t length, int& error) {
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = errno != 0 ? errno : EIO;
-    return 0;
-  }
+// Reads up to length bytes at offset into `into`; returns how many arrived
+// before the end of the file, and sets error on a failure.
+std::size_t readAt(int fd, char* into, std::size_t offset, std::size_t length, int& error) {
   std::size_t got = 0;
-  errno = 0;
-  if (std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0) {
-    got = std::fread(into, 1, length, file);
-    if (got < length && std::ferror(file)) error = errno != 0 ? errno : EIO;
-  } else {
-    error = errno != 0 ? errno : EIO;
+  while (got < length) {
+    const ssize_t n = ::pread(fd, into + got, length - got, static_cast<off_t>(offset + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      break;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
   }
-  std::fclose(file);
   return got;
 }
 
-// Reads what `file` still holds after `bytes`, growing the buffer only when
-// more arrives than the room left: a file that kept its size is not copied.
-int readRest(std::FILE* file, Bytes& bytes, std::size_t capacity) {
+// Reads a file of known size from byte start on: exactly size bytes, or
+// fewer when it shrank meanwhile. Returns 0 or an errno value.
+int readKnownSize(int fd, std::size_t start, std::size_t size, Bytes& bytes) {
+  bytes.data = std::make_unique_for_overwrite<char[]>(size);
+  const std::size_t pieces = pieceCount(size, kMinimumBytesPerPiece);
+  const auto first = [&](std::size_t i) { return size * i / pieces; };
+  std::vector<int> errors(pieces, 0);
+  std::vector<std::size_t> got(pieces, 0);
+  forEachPiece(pieces, [&](std::size_t i) {
+    got[i] = readAt(fd, bytes.data.get() + first(i), start + first(i), first(i + 1) - first(i),
+                    errors[i]);
+  });
+  for (std::size_t i = 0; i < pieces; ++i) {
+    if (errors[i] != 0) return errors[i];
+  }
+  bool whole = true;
+  for (std::size_t i = 0; i < pieces; ++i) whole = whole && got[i] == first(i + 1) - first(i);
+  if (whole) {
+    bytes.size = size;
+    return 0;
+  }
+  // It shrank while being read: what it holds now, from the start.
+  int error = 0;
+  bytes.size = readAt(fd, bytes.data.get(), start, size, error);
+  return error;
+}
+
+// Reads to the end, growing the buffer as the bytes arrive. Returns 0 or an
+// errno value.
+int readToEnd(int fd, Bytes& bytes) {
+  std::size_t capacity = 0;
   for (;;) {
-    char probe[4096];
-    char* into = bytes.data.get() + bytes.size;
-    std::size_t room = capacity - bytes.size;
-    if (room == 0) {
-      into = probe;
-      room = sizeof probe;
-    }
-    errno = 0;
-    const std::size_t got = std::fread(into, 1, room, file);
-    if (got == 0) return std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
-    if (into == probe) {
+    if (bytes.size == capacity) {
       capacity = std::max<std::size_t>(65536, capacity * 2);
       auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
       if (bytes.size > 0) std::memcpy(bigger.get(), bytes.data.get(), bytes.size);
-      std::memcpy(bigger.get() + bytes.size, probe, got);
       bytes.data = std::move(bigger);
     }
-    bytes.size += got;
+    const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, capacity - bytes.size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;
+    bytes.size += static_cast<std::size_t>(n);
   }
 }
 
 }  // namespace
 
-ReadResult readWholeFile(const std::filesystem::path& path) {
+ReadResult readOpenFile(int fd) {
   ReadResult result;
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (!std::filesystem::exists(status)) {
-    result.status = ReadResult::Status::Missing;
-    result.reason = errnoReason(ENOENT);
-    return result;
-  }
-  if (std::filesystem::is_directory(status)) {
-    result.status = ReadResult::Status::Unreadable;
-    result.reason = errnoReason(EISDIR);
-    return result;
-  }
-
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    result.status = ReadResult::Status::Unreadable;
-    result.reason = errnoReason(errno != 0 ? errno : EIO);
-    return result;
-  }
-  // The size is only a hint: whatever the file does meanwhile, the read goes
-  // on to its end.
-  std::size_t hint = 0;
-  if (std::filesystem::is_regular_file(status)) {
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec) hint = static_cast<std::size_t>(size);
-  }
-  Bytes& bytes = result.bytes;
-  std::size_t capacity = hint;
-  bytes.data = std::make_unique_for_overwrite<char[]>(capacity);
+  struct stat status {};
   int error = 0;
-  const std::size_t pieces = pieceCount(hint, kMinimumBytesPerPiece);
-  if (pieces > 1) {
-    std::vector<int> errors(pieces, 0);
-    std::vector<std::size_t> got(pieces, 0);
-    const auto first = [&](std::size_t i) { return hint * i / pieces; };
-    forEachPiece(pieces, [&](std::size_t i) {
-      got[i] = readRange(path, bytes.data.get() + first(i), first(i), first(i + 1) - first(i), errors[i]);
-    });
-    bool whole = true;
-    for (std::size_t i = 0; i < pieces; ++i) {
-      whole = whole && errors[i] == 0 && got[i] == first(i + 1) - first(i);
-      if (error == 0) error = errors[i];
+  if (::fstat(fd, &status) != 0) {
+    error = errno;
+  } else if (S_ISDIR(status.st_mode)) {
+    error = EISDIR;
+  } else {
+    result.identity = {static_cast<std::uint64_t>(status.st_dev),
+                       static_cast<std::uint64_t>(status.st_ino)};
+    // An open file may be read from where it stands (standard input).
+    const off_t at = S_ISREG(status.st_mode) ? ::lseek(fd, 0, SEEK_CUR) : -1;
+    try {
+      error = at >= 0 && status.st_size > at
+                  ? readKnownSize(fd, static_cast<std::size_t>(at),
+                                  static_cast<std::size_t>(status.st_size - at), result.bytes)
+                  : readToEnd(fd, result.bytes);
+    } catch (const std::bad_alloc&) {
+      error = ENOMEM;
     }
-    if (whole) {
-      bytes.size = hint;
-      std::fseek(file, static_cast<long>(hint), SEEK_SET);
-    }
-    // A file that shrank meanwhile is read again from its start.
   }
-  if (error == 0) error = readRest(file, bytes, capacity);
-  std::fclose(file);
   if (error != 0) {
     result.status = ReadResult::Status::Unreadable;
     result.reason = errnoReason(error);
     result.bytes = {};
   }
+  return result;
+}
+
+ReadResult readWholeFile(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    ReadResult result;
+    result.status = error == ENOENT ? ReadResult::Status::Missing : ReadResult::Status::Unreadable;
+    result.reason = errnoReason(error);
+    return result;
+  }
+  ReadResult result = readOpenFile(fd);
+  ::close(fd);
   return result;
 }
 

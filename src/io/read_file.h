@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "io/input_files.h"
+
 namespace korvex {
 
 // A file's bytes, as read.
@@ -19,12 +21,21 @@ struct Bytes {
 struct ReadResult {
   enum class Status { Ok, Missing, Unreadable };
   Status status = Status::Ok;
-  Bytes bytes;         // the complete content, byte for byte
-  std::string reason;  // why it could not be read, in words
+  Bytes bytes;            // the complete content, byte for byte
+  std::string reason;     // why it could not be read, in words
+  FileIdentity identity;  // the file that was read (when it could be opened)
 };
 
-// Reads the file whole. A large file is read in pieces side by side, which
-// spreads the cost of bringing its pages into memory over the cores.
+// Reads the file whole. A regular file is read up to the size it had when
+// it was opened, so a log that a game keeps writing to is read as it stood;
+// a large one is read in pieces side by side, which spreads the cost of
+// bringing its pages into memory over the cores. Pipes, devices and files
+// that tell no size (those under /proc) are read to their end. Running out
+// of memory is a reason like any other ("Cannot allocate memory").
 ReadResult readWholeFile(const std::filesystem::path& path);
+
+// The same for a file that is already open (standard input, say), from where
+// it stands; the descriptor stays open.
+ReadResult readOpenFile(int fd);
 
 }  // namespace korvex

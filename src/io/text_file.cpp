@@ -1,134 +1,118 @@
 #include "io/text_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstring>
-#include <random>
 #include <system_error>
+
+#include "io/internal_error.h"
 
 namespace korvex {
 namespace {
 
-constexpr std::size_t kWriteBuffer = 1 << 20;
+constexpr std::size_t kAtomicBuffer = 1 << 20;
+constexpr int kMaxSymlinks = 40;
 
 }  // namespace
 
-std::string errnoReason(int error) { return std::generic_category().message(error); }
-
-LineFile::LineFile(const std::filesystem::path& path) : path_(path) { open("wb"); }
-
-LineFile::LineFile(const std::filesystem::path& path, std::uint64_t offset) : path_(path) {
-  open("r+b");
-  errno = 0;
-  if (file_ != nullptr && std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) {
-    fail(errno != 0 ? errno : EIO);
+FileError writeAt(int fd, std::uint64_t offset, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      return {errnoReason(errno)};
+    }
+    if (wrote == 0) return {errnoReason(EIO)};
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    offset += static_cast<std::uint64_t>(wrote);
   }
+  return {};
 }
 
-void LineFile::open(const char* mode) {
-  errno = 0;
-  file_ = std::fopen(path_.c_str(), mode);
-  if (file_ == nullptr) {
-    fail(errno != 0 ? errno : EIO);
-    return;
-  }
-  // Lines collect in buffer_; stdio's own buffer would only copy them again.
-  std::setvbuf(file_, nullptr, _IONBF, 0);
+LineFile::LineFile(const PrivateFile& file, std::uint64_t offset, std::uint64_t length)
+    : fd_(file.fd()), at_(offset), end_(offset + length) {
+  if (!file.isOpen()) error_ = file.error() ? file.error() : FileError{errnoReason(EBADF)};
   buffer_.reserve(kBufferSize);
 }
 
-LineFile::~LineFile() { close(); }
-
-void LineFile::fail(int error) {
-  if (!error_) error_.reason = errnoReason(error);
+LineFile::~LineFile() {
+  if (!closed_) flush();
 }
 
+void LineFile::overrun() { internalError("a side file's lines run past the part measured for them"); }
+
 void LineFile::flush() {
-  if (file_ != nullptr && !error_ && !buffer_.empty()) {
-    errno = 0;
-    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-      fail(errno != 0 ? errno : EIO);
-    }
-  }
+  if (!error_ && !buffer_.empty()) error_ = writeAt(fd_, at_, buffer_);
+  at_ += buffer_.size();
   buffer_.clear();
 }
 
 FileError LineFile::close() {
-  if (file_ != nullptr) {
+  if (!closed_) {
     flush();
-    errno = 0;
-    if (std::fclose(file_) != 0) fail(errno != 0 ? errno : EIO);
-    file_ = nullptr;
+    closed_ = true;
+    if (at_ != end_) internalError("a side file's lines fall short of the part measured for them");
   }
   return error_;
 }
 
-FileError createEmptyFile(const std::filesystem::path& path) {
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return {errnoReason(errno != 0 ? errno : EIO)};
-  std::fclose(file);
-  return {};
-}
-
-AtomicFile::AtomicFile(const std::filesystem::path& path) : path_(path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    fail(EISDIR);
-    return;
-  }
-  std::random_device seed;
-  std::mt19937_64 random(seed());
-  for (int attempt = 0; attempt < 16 && file_ == nullptr; ++attempt) {
-    temp_ = path;
-    temp_ += ".tmp" + std::to_string(random() % 1000000000);
-    errno = 0;
-    // "x": never take over a file that happens to have the temporary name.
-    file_ = std::fopen(temp_.c_str(), "wbx");
-    if (file_ == nullptr && errno != EEXIST) break;
-  }
-  if (file_ == nullptr) {
-    fail(errno != 0 ? errno : EIO);
-    temp_.clear();
-    return;
-  }
-  std::setvbuf(file_, nullptr, _IOFBF, kWriteBuffer);
-}
-
-AtomicFile::~AtomicFile() {
-  if (file_ != nullptr) std::fclose(file_);
-  if (!temp_.empty()) {
+std::filesystem::path followSymlinks(const std::filesystem::path& path) {
+  std::filesystem::path at = path;
+  for (int hop = 0; hop < kMaxSymlinks; ++hop) {
     std::error_code ec;
-    std::filesystem::remove(temp_, ec);
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec))) return at;
+    const auto to = std::filesystem::read_symlink(at, ec);
+    if (ec) return at;
+    at = to.is_absolute() ? to : at.parent_path() / to;
   }
+  return at;  // a loop: creating the file there fails with its own reason
 }
 
-void AtomicFile::fail(int error) {
-  if (!error_) error_.reason = errnoReason(error);
+AtomicFile::AtomicFile(const std::filesystem::path& path) : target_(followSymlinks(path)) {
+  struct stat existing {};
+  const bool exists = ::stat(target_.c_str(), &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) {
+    error_.reason = errnoReason(EISDIR);
+    return;
+  }
+  // A device or a pipe is never replaced by a file of ours.
+  if (exists && !S_ISREG(existing.st_mode)) {
+    error_.reason = "it is not a regular file";
+    return;
+  }
+  const auto folder = target_.parent_path();
+  file_ = PrivateFile(folder.empty() ? std::filesystem::path(".") : folder);
+  if (!file_.isOpen()) {
+    error_ = file_.error();
+    return;
+  }
+  if (exists) error_ = file_.setMode(existing.st_mode & 07777);
+  buffer_.reserve(kAtomicBuffer);
+}
+
+void AtomicFile::flush() {
+  if (!error_ && !buffer_.empty()) error_ = writeAt(file_.fd(), written_, buffer_);
+  written_ += buffer_.size();
+  buffer_.clear();
 }
 
 void AtomicFile::write(std::string_view bytes) {
-  if (file_ == nullptr || error_ || bytes.empty()) return;
-  errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail(errno != 0 ? errno : EIO);
+  if (error_) return;
+  if (buffer_.size() + bytes.size() > kAtomicBuffer) flush();
+  if (bytes.size() >= kAtomicBuffer) {
+    if (!error_) error_ = writeAt(file_.fd(), written_, bytes);
+    written_ += bytes.size();
+    return;
+  }
+  buffer_.append(bytes);
 }
 
 FileError AtomicFile::commit() {
-  if (file_ != nullptr) {
-    errno = 0;
-    if (std::fclose(file_) != 0) fail(errno != 0 ? errno : EIO);
-    file_ = nullptr;
-  }
-  if (!error_) {
-    std::error_code ec;
-    std::filesystem::rename(temp_, path_, ec);
-    if (ec) {
-      fail(ec.value());
-    } else {
-      temp_.clear();
-    }
-  }
+  flush();
+  if (!error_) error_ = file_.publish(target_);
+  file_.discard();
   return error_;
 }
-
 
 }  // namespace korvex

@@ -1,81 +1,87 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "io/file_error.h"
+#include "io/private_file.h"
+
 namespace korvex {
 
-// The outcome of a file operation: empty error means success; otherwise the
-// reason, in words, for a message naming the file.
-struct FileError {
-  std::string reason;
-  explicit operator bool() const { return !reason.empty(); }
-};
-
-// The reason for the current errno, in words.
-std::string errnoReason(int error);
-
-// Writes one of the program's text files, one entry per line, every line
-// ended by CR LF. Output is buffered, so a large file costs few system calls.
-// Once a write fails, later writes are skipped and the first reason is kept.
+// Writes one part of one of the program's text files, one entry per line,
+// every line ended by CR LF, into a PrivateFile. Output is buffered, so a
+// large file costs few system calls. Once a write fails, later writes are
+// skipped and the first reason is kept.
+//
+// Several writers fill disjoint parts of one file side by side, each from
+// its own thread. A writer is given its part exactly (measured beforehand):
+// a line that would run past its end, or a writer closed short of it, is an
+// internal error (io/internal_error.h), so that a measure and a write that
+// disagree never turn into overlapping writes or a hole.
 class LineFile {
  public:
-  // Creates the file, or empties it.
-  explicit LineFile(const std::filesystem::path& path);
-  // Writes into the existing file from a byte offset on, so that several
-  // writers can fill disjoint parts of one file side by side.
-  LineFile(const std::filesystem::path& path, std::uint64_t offset);
+  LineFile(const PrivateFile& file, std::uint64_t offset, std::uint64_t length);
   ~LineFile();
   LineFile(const LineFile&) = delete;
   LineFile& operator=(const LineFile&) = delete;
 
   void writeLine(std::string_view line) {
+    if (line.size() + 2 > end_ - at_ - buffer_.size()) overrun();
     if (buffer_.size() + line.size() + 2 > kBufferSize) flush();
     buffer_.append(line).append("\r\n", 2);
   }
-  // Flushes and closes; returns the first failure, if any.
+  // Flushes; returns the first failure, if any.
   FileError close();
-  const std::filesystem::path& path() const { return path_; }
 
  private:
   static constexpr std::size_t kBufferSize = 256 * 1024;
 
-  void open(const char* mode);
+  [[noreturn]] void overrun();
   void flush();
-  void fail(int error);
 
-  std::filesystem::path path_;
-  std::FILE* file_ = nullptr;
+  int fd_;
+  std::uint64_t at_;   // where the buffer goes
+  std::uint64_t end_;  // the end of this writer's part
   std::string buffer_;
   FileError error_;
+  bool closed_ = false;
 };
 
-// Creates path, or empties it; "" on success, otherwise the reason.
-FileError createEmptyFile(const std::filesystem::path& path);
+// Writes bytes at offset through fd, all of them; "" or the reason.
+FileError writeAt(int fd, std::uint64_t offset, std::string_view bytes);
 
-// A file written in full or not at all: the bytes go to a temporary file
-// beside path, which replaces path only on commit(), so a failed or
-// interrupted write never leaves a truncated file at path nor destroys what
-// stood there. Without a successful commit the temporary file is removed.
+// Follows symlinks at path (not in its folders) to the file they lead to,
+// which need not exist; path itself when it is no symlink.
+std::filesystem::path followSymlinks(const std::filesystem::path& path);
+
+// A file written in full or not at all (the report, exports): the bytes go to
+// a PrivateFile in the folder of the file that path leads to, which replaces
+// that file only on commit(), so a failed or interrupted write never leaves a
+// truncated file nor destroys what stood there. A symlink at path is
+// followed: its target is replaced, the link stays. A file being replaced
+// keeps its permission bits. Without a successful commit nothing is left.
+// Callers check beforehand that the file is none of the run's inputs
+// (io/input_files.h).
 class AtomicFile {
  public:
   explicit AtomicFile(const std::filesystem::path& path);
-  ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   void write(std::string_view bytes);
   FileError commit();
+  // The file that commit() replaces: path with its symlinks followed.
+  const std::filesystem::path& target() const { return target_; }
 
  private:
-  void fail(int error);
+  void flush();
 
-  std::filesystem::path path_;
-  std::filesystem::path temp_;
-  std::FILE* file_ = nullptr;
+  std::filesystem::path target_;
+  PrivateFile file_;
+  std::string buffer_;
+  std::uint64_t written_ = 0;
   FileError error_;
 };
 

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "io/parallel.h"
 #include "io/log_source.h"
+#include "io/private_file.h"
 #include "io/text_file.h"
 #include "loading/color_codes.h"
 #include "loading/screening.h"
@@ -18,11 +18,13 @@
 namespace korvex {
 namespace {
 
-LoadOutcome readLog(const std::filesystem::path& log, Bytes& text, MessageSink& messages) {
+LoadOutcome readLog(const std::filesystem::path& log, Bytes& text, InputFiles& inputs,
+                    MessageSink& messages) {
   ReadResult read = readLogSource(log);
   switch (read.status) {
     case ReadResult::Status::Ok:
       text = std::move(read.bytes);
+      inputs.add(read.identity, log);
       return LoadOutcome::Loaded;
     case ReadResult::Status::Missing:
       messages.showMessage({"File Not Found", MessageIcon::Stop, log, read.reason});
@@ -102,8 +104,12 @@ PieceSizes measure(char* begin, char* end, std::vector<LineFate>& fates) {
   return sizes;
 }
 
+// The files a load writes: where each goes, and the private file it is
+// written to first.
 struct SideFiles {
-  std::filesystem::path logOutput, ignored, chat;
+  std::filesystem::path logOutputPath, ignoredPath, chatPath;
+  const PrivateFile* logOutput;
+  PrivateFile ignored, chat;
 };
 
 // The same walk again: strips the kept and chat lines in place, puts the kept
@@ -114,11 +120,11 @@ struct PieceOutcome {
 };
 
 PieceOutcome screen(char* begin, char* end, const std::vector<LineFate>& fates,
-                    const PieceSizes& at, const SideFiles& files,
+                    const PieceSizes& at, const PieceSizes& next, const SideFiles& files,
                     std::span<std::string_view> keptRows) {
-  LineFile logOutput(files.logOutput, at.logOutput);
-  LineFile ignored(files.ignored, at.ignored);
-  LineFile chat(files.chat, at.chat);
+  LineFile logOutput(*files.logOutput, at.logOutput, next.logOutput - at.logOutput);
+  LineFile ignored(files.ignored, at.ignored, next.ignored - at.ignored);
+  LineFile chat(files.chat, at.chat, next.chat - at.chat);
   std::size_t kept = 0;
   std::size_t line = 0;
   forEachLine(begin, end, [&](char* text, std::size_t length) {
@@ -167,23 +173,19 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
     messages.showMessage({"Choose a file!", MessageIcon::None, {}, {}});
     return LoadOutcome::NoFileChosen;
   }
+  LoadSequence alone;
+  LoadSequence& sequence = request.sequence != nullptr ? *request.sequence : alone;
 
   Bytes text;
-  const LoadOutcome outcome = readLog(request.log, text, messages);
+  const LoadOutcome outcome = readLog(request.log, text, sequence.inputs, messages);
 
   // The kept lines stay where they were read: List1's rows point into it.
   const std::size_t size = text.size;
   char* const stored = form.arena.adopt(std::move(text.data));
-  const SideFiles files{request.sideDir / kLogOutputFile, request.sideDir / kIgnoredFile,
-                        request.sideDir / kChatFile};
-  // Emptying last run's side files frees their pages, which takes a while:
-  // it runs beside the measuring, which does not touch them.
-  const std::array<const std::filesystem::path*, 3> toCreate{&files.ignored, &files.chat,
-                                                            &files.logOutput};
-  std::array<FileError, 3> created;
-  std::thread creating([&] {
-    for (std::size_t f = 0; f < toCreate.size(); ++f) created[f] = createEmptyFile(*toCreate[f]);
-  });
+  const std::filesystem::path& dir = request.sideDir;
+  const LogOutputFiles::Destination logOutput = sequence.logOutput.prepare(dir, form.List1);
+  SideFiles files{dir / kLogOutputFile, dir / kIgnoredFile, dir / kChatFile, logOutput.file,
+                  PrivateFile(dir), PrivateFile(dir)};
 
   // Lines are independent: pieces of the text are measured side by side, then
   // screened side by side, each writing its lines where they belong. The
@@ -193,33 +195,49 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
   std::vector<PieceSizes> at(pieces + 1);
   std::vector<std::vector<LineFate>> fates(pieces);
   forEachPiece(pieces, [&](std::size_t i) { at[i + 1] = measure(starts[i], starts[i + 1], fates[i]); });
-  creating.join();
-  for (std::size_t f = 0; f < toCreate.size(); ++f) {
-    if (created[f]) sideProblems.report(*toCreate[f], created[f].reason);
-  }
-  // "logoutput.txt" holds the whole table: the rows of earlier logs first.
+  // "logoutput.txt" holds the whole table: the rows of earlier logs first,
+  // of which the file may hold some already.
   const std::size_t earlierRows = form.List1.count();
   at[0].kept = earlierRows;
-  for (std::string_view row : form.List1.rows()) at[0].logOutput += row.size() + 2;
+  at[0].logOutput = logOutput.at;
+  for (std::size_t r = logOutput.firstRow; r < earlierRows; ++r) {
+    at[0].logOutput += form.List1.row(r).size() + 2;
+  }
   for (std::size_t i = 1; i <= pieces; ++i) at[i].add(at[i - 1]);
+
+  FileError logOutputError;
   {
-    LineFile earlier(files.logOutput, 0);
-    for (std::size_t r = 0; r < earlierRows; ++r) earlier.writeLine(form.List1.row(r));
-    if (FileError error = earlier.close(); error && earlierRows > 0) {
-      sideProblems.report(files.logOutput, error.reason);
-    }
+    LineFile earlier(*logOutput.file, logOutput.at, at[0].logOutput - logOutput.at);
+    for (std::size_t r = logOutput.firstRow; r < earlierRows; ++r) earlier.writeLine(form.List1.row(r));
+    logOutputError = earlier.close();
   }
   const std::span<std::string_view> kept = form.List1.appendForFill(at[pieces].kept - earlierRows);
   std::vector<PieceOutcome> outcomes(pieces);
   forEachPiece(pieces, [&](std::size_t i) {
-    outcomes[i] = screen(starts[i], starts[i + 1], fates[i], at[i], files,
+    outcomes[i] = screen(starts[i], starts[i + 1], fates[i], at[i], at[i + 1], files,
                          kept.subspan(at[i].kept - earlierRows, at[i + 1].kept - at[i].kept));
   });
+  FileError ignoredError, chatError;
   for (const PieceOutcome& piece : outcomes) {
-    if (piece.ignored) sideProblems.report(files.ignored, piece.ignored.reason);
-    if (piece.chat) sideProblems.report(files.chat, piece.chat.reason);
-    if (piece.logOutput) sideProblems.report(files.logOutput, piece.logOutput.reason);
+    if (!ignoredError) ignoredError = piece.ignored;
+    if (!chatError) chatError = piece.chat;
+    if (!logOutputError) logOutputError = piece.logOutput;
   }
+
+  // Each side file is put in place once it is complete; one that failed
+  // leaves the previous one as it was.
+  if (!ignoredError) ignoredError = publishUnlessInput(files.ignored, files.ignoredPath, sequence.inputs);
+  if (ignoredError) sideProblems.report(files.ignoredPath, ignoredError.reason);
+  if (!chatError) chatError = publishUnlessInput(files.chat, files.chatPath, sequence.inputs);
+  if (chatError) sideProblems.report(files.chatPath, chatError.reason);
+  const bool keep = request.appendMode && request.sequence != nullptr;
+  if (logOutputError) {
+    sequence.logOutput.clear();
+  } else {
+    logOutputError = sequence.logOutput.publish(files.logOutputPath, form.List1,
+                                                at[pieces].logOutput, sequence.inputs, keep);
+  }
+  if (logOutputError) sideProblems.report(files.logOutputPath, logOutputError.reason);
   return outcome;
 }
 

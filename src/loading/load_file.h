@@ -5,6 +5,7 @@
 
 #include "data/form1.h"
 #include "io/messages.h"
+#include "loading/load_sequence.h"
 
 namespace korvex {
 
@@ -16,6 +17,9 @@ struct LoadRequest {
   std::filesystem::path log;      // the chosen log; empty when none was chosen
   bool appendMode = false;        // when off, everything is emptied first
   std::filesystem::path sideDir;  // where the side files go
+  // What this load shares with the loads before it since the tables were
+  // last emptied; none: a load on its own.
+  LoadSequence* sequence = nullptr;
 };
 
 enum class LoadOutcome { NoFileChosen, Missing, Unreadable, Loaded };
@@ -25,6 +29,12 @@ enum class LoadOutcome { NoFileChosen, Missing, Unreadable, Loaded };
 // their colour codes removed, and writes "ignored.txt" and "chat.txt" (this
 // log's lines) and "logoutput.txt" (all of List1). Every CR and every LF
 // ends a line; text after the last break is no line.
+//
+// Each side file is written to a private file and renamed into place when
+// complete (io/private_file.h); one that cannot be written, or that is one of
+// the logs loaded (the sequence's inputs, this log included), is reported
+// once through sideProblems and left as it was, and loading goes on. In
+// append mode "logoutput.txt" grows by this log's lines (loading/log_output.h).
 LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
                      const std::function<void()>& clearLists, MessageSink& messages,
                      SideFileProblems& sideProblems);

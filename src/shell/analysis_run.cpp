@@ -1,8 +1,14 @@
 #include "shell/analysis_run.h"
 
+#include <new>
+#include <system_error>
+
+#include "io/internal_error.h"
+#include "io/private_file.h"
 #include "io/text_file.h"
 #include "loading/load_file.h"
 #include "recognition/kill_check.h"
+#include "report/csv_export.h"
 #include "report/html_report.h"
 #include "report/report_numbers.h"
 #include "shell/export_files.h"
@@ -17,12 +23,46 @@ namespace {
 constexpr int kOpenTeamPasses = 3;
 constexpr int kProcessTeamPasses = 2;
 
+// Why a command failed, in words.
+std::string failureReason() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return errnoReason(ENOMEM);
+  } catch (const std::system_error& error) {
+    return error.code().message();
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return "unknown failure";
+  }
+}
+
 }  // namespace
 
 void AnalysisShell::ClearLists() {
   form_.clearTables();
   lists_.clear();
   loadedLogs_.clear();
+  sequence_.clear();
+  sideProblems_.reset();
+}
+
+template <class Command>
+RunOutcome AnalysisShell::guarded(bool process, Command command) {
+  try {
+    return command();
+  } catch (...) {
+    const std::string reason = failureReason();
+    // What the stages left half done is of no use to a later command.
+    ClearLists();
+    host_.setVisible(false);
+    if (process) host_.setProcessCaption("Process");
+    const std::string what = chosenLog_.empty() ? std::string("the loaded logs")
+                                                : "the log " + chosenLog_.string();
+    host_.showMessage({"Cannot analyse " + what + ": " + reason, MessageIcon::Stop, chosenLog_, reason});
+    return RunOutcome::Failed;
+  }
 }
 
 void AnalysisShell::mnuAppend_Click() {
@@ -31,14 +71,17 @@ void AnalysisShell::mnuAppend_Click() {
 }
 
 RunOutcome AnalysisShell::mnuOpen_Click() {
+  return guarded(false, [this] { return open(); });
+}
+
+RunOutcome AnalysisShell::open() {
   const std::string inputDir = host_.readSetting(kSettingInputDir);
   chosenLog_ =
       host_.chooseLog(inputDir.empty() ? host_.logDialogDir() : std::filesystem::path(inputDir));
 
-  SideFileProblems sideProblems(host_);
   const bool append = host_.appendMode();
-  const LoadOutcome load = LoadFile(form_, {chosenLog_, append, host_.sideFileDir()},
-                                    [this] { ClearLists(); }, host_, sideProblems);
+  const LoadOutcome load = LoadFile(form_, {chosenLog_, append, host_.sideFileDir(), &sequence_},
+                                    [this] { ClearLists(); }, host_, sideProblems_);
   switch (load) {
     case LoadOutcome::NoFileChosen:
       return RunOutcome::NoFileChosen;
@@ -50,15 +93,14 @@ RunOutcome AnalysisShell::mnuOpen_Click() {
   }
   loadedLogs_.push_back(chosenLog_);
   if (append) return RunOutcome::Loaded;
-  return analyse(kOpenTeamPasses, false, sideProblems);
+  return analyse(kOpenTeamPasses, false);
 }
 
 RunOutcome AnalysisShell::cmdProcess_Click() {
-  SideFileProblems sideProblems(host_);
-  return analyse(kProcessTeamPasses, true, sideProblems);
+  return guarded(true, [this] { return analyse(kProcessTeamPasses, true); });
 }
 
-RunOutcome AnalysisShell::analyse(int teamPasses, bool process, SideFileProblems& sideProblems) {
+RunOutcome AnalysisShell::analyse(int teamPasses, bool process) {
   if (process) host_.setProcessCaption("Processing");
   host_.setVisible(true);
   host_.setValue(10);
@@ -76,7 +118,7 @@ RunOutcome AnalysisShell::analyse(int teamPasses, bool process, SideFileProblems
   });
   if (process) host_.setProcessCaption("Process");
   host_.setValue(host_.maximum());
-  subOpenHtml(reportWritten, sideProblems);
+  subOpenHtml(reportWritten);
   host_.setVisible(false);
   if (process) ClearLists();
   if (!reportWritten) return RunOutcome::ReportNotWritten;
@@ -102,6 +144,12 @@ bool AnalysisShell::writeReport(std::size_t blue, std::size_t red) {
     }
     return false;
   }
+  if (const std::filesystem::path* log = sequence_.inputs.find(lastReport_)) {
+    host_.showMessage({"Cannot write the report " + lastReport_.string() + ": it is the log " +
+                           log->string(),
+                       MessageIcon::Stop, lastReport_, "it is the log " + log->string()});
+    return false;
+  }
   AtomicFile report(lastReport_);
   OutputToHTML(form_.slots, lists_, blue, red, [&](std::string_view bytes) { report.write(bytes); });
   if (const FileError error = report.commit()) {
@@ -114,6 +162,7 @@ bool AnalysisShell::writeReport(std::size_t blue, std::size_t red) {
 
 // The exports come from the same slots and lists as the report, while the
 // lists still hold this analysis (a Process run empties them at its end).
+// Like the report, none is ever written onto a log of the run.
 bool AnalysisShell::writeExports(std::size_t blue, std::size_t red) {
   if (outputs_.json.empty() && outputs_.csvDir.empty()) return true;
   const ReportNumbers numbers(form_.slots, lists_, blue, red);
@@ -126,21 +175,36 @@ bool AnalysisShell::writeExports(std::size_t blue, std::size_t red) {
                        problem.reason});
     written = false;
   };
-  if (!outputs_.json.empty()) {
-    if (const auto problem = writeJsonFile(outputs_.json, numbers, {outputs_.generator, loadedLogs_})) {
-      complain("JSON export", *problem);
+  const auto input = [&](const std::filesystem::path& file) -> std::optional<ExportProblem> {
+    if (const std::filesystem::path* log = sequence_.inputs.find(file)) {
+      return ExportProblem{file, "it is the log " + log->string()};
     }
+    return std::nullopt;
+  };
+  if (!outputs_.json.empty()) {
+    auto problem = outputs_.json == kStandardStream ? std::nullopt : input(outputs_.json);
+    if (!problem) problem = writeJsonFile(outputs_.json, numbers, {outputs_.generator, loadedLogs_});
+    if (problem) complain("JSON export", *problem);
   }
   if (!outputs_.csvDir.empty()) {
-    if (const auto problem = writeCsvFiles(outputs_.csvDir, numbers)) complain("CSV export", *problem);
+    auto problem = input(outputs_.csvDir / kPlayersCsvFile);
+    if (!problem) problem = input(outputs_.csvDir / kTeamsCsvFile);
+    if (!problem) problem = writeCsvFiles(outputs_.csvDir, numbers);
+    if (problem) complain("CSV export", *problem);
   }
   return written;
 }
 
-void AnalysisShell::subOpenHtml(bool reportWritten, SideFileProblems& sideProblems) {
-  LineFile unknown(host_.sideFileDir() / kUnknownFile);
-  for (std::string_view row : form_.List1.rows()) unknown.writeLine(row);
-  if (const FileError error = unknown.close()) sideProblems.report(unknown.path(), error.reason);
+void AnalysisShell::subOpenHtml(bool reportWritten) {
+  const std::filesystem::path dir = host_.sideFileDir();
+  PrivateFile unknown(dir);
+  std::uint64_t size = 0;
+  for (std::string_view row : form_.List1.rows()) size += row.size() + 2;
+  LineFile lines(unknown, 0, size);
+  for (std::string_view row : form_.List1.rows()) lines.writeLine(row);
+  FileError error = lines.close();
+  if (!error) error = publishUnlessInput(unknown, dir / kUnknownFile, sequence_.inputs);
+  if (error) sideProblems_.report(dir / kUnknownFile, error.reason);
   // The path is derived anew, as for the report itself.
   const auto report = reportPath();
   if (reportWritten) host_.openDocument(report);

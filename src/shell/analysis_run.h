@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/form1.h"
+#include "loading/load_sequence.h"
 #include "shell/host.h"
 #include "stats/statistics_lists.h"
 
@@ -22,6 +23,7 @@ enum class RunOutcome {
   LogNotRead,        // missing or unreadable log: nothing analysed
   ReportNotWritten,  // the analysis ran but its report could not be written
   ExportNotWritten,  // the report was written, but an export was not
+  Failed,            // out of memory, or another failure that ended the command
 };
 
 // What an analysis writes besides the report's default place and the side
@@ -36,16 +38,23 @@ struct RunOutputs {
 // The program's commands over the working data: File > Open, the Process
 // button and the Tools > Append toggle. Owns the working data (Form1) and
 // the statistics lists; talks to the window or command line through Host.
+//
+// No output is ever written onto an input of the run (every log loaded
+// since the tables were last emptied, compared by identity). A command that
+// fails on the way (out of memory, a thread that cannot be had, any other
+// exception) shows one message naming the log and the reason, empties the
+// tables and returns Failed; the program goes on.
 class AnalysisShell {
  public:
-  explicit AnalysisShell(Host& host) : host_(host) {}
+  explicit AnalysisShell(Host& host) : host_(host), sideProblems_(host) {}
 
   RunOutcome mnuOpen_Click();
   RunOutcome cmdProcess_Click();
   void mnuAppend_Click();
 
-  // Empties the ten working tables, then the eleven statistics lists; the
-  // player slots and all files stay.
+  // Empties the ten working tables, then the eleven statistics lists, and
+  // forgets the logs loaded; the player slots and all files stay (files held
+  // open for an append sequence are let go, their temporary names removed).
   void ClearLists();
 
   // The report's path and the exports of every later analysis.
@@ -59,17 +68,25 @@ class AnalysisShell {
   const std::filesystem::path& lastReport() const { return lastReport_; }
   // The logs loaded since the tables were last emptied, as they were given.
   const std::vector<std::filesystem::path>& loadedLogs() const { return loadedLogs_; }
+  // The same logs by identity: no output is written onto one of them.
+  const InputFiles& inputs() const { return sequence_.inputs; }
 
  private:
-  RunOutcome analyse(int teamPasses, bool process, SideFileProblems& sideProblems);
+  RunOutcome open();
+  RunOutcome analyse(int teamPasses, bool process);
+  // Runs a command; turns an exception into a message and Failed.
+  template <class Command>
+  RunOutcome guarded(bool process, Command command);
   bool writeReport(std::size_t blue, std::size_t red);
   bool writeExports(std::size_t blue, std::size_t red);
   std::filesystem::path reportPath();
-  void subOpenHtml(bool reportWritten, SideFileProblems& sideProblems);
+  void subOpenHtml(bool reportWritten);
 
   Host& host_;
   Form1 form_;
   StatisticsLists lists_;
+  LoadSequence sequence_;
+  SideFileProblems sideProblems_;  // once per run: reset by ClearLists
   std::filesystem::path chosenLog_;
   std::filesystem::path lastReport_;
   std::vector<std::filesystem::path> loadedLogs_;

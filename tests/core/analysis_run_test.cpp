@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/child_process.h"
 #include "core/fake_host.h"
 #include "core/temp_dir.h"
 #include "shell/analysis_run.h"
@@ -238,7 +239,7 @@ TEST_F(AnalysisRunTest, ReportGoesIntoTheOutputFolder) {
 }
 
 TEST_F(AnalysisRunTest, UnwritableSideFolderIsReportedOnceAndTheRunGoesOn) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  if (test_util::rerunUnprivileged()) return;  // root writes into read-only folders
   chmod(host.side.c_str(), 0500);
   host.dialogAnswers = {dir / "chain.log"};
   EXPECT_EQ(shell.mnuOpen_Click(), RunOutcome::ReportOpened);

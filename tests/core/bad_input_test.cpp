@@ -11,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "core/child_process.h"
 #include "core/cli_runner.h"
 #include "core/temp_dir.h"
 
@@ -116,7 +117,7 @@ TEST_F(BadInputTest, UnreadableLogsEndTheRunAndKeepTheEarlierReport) {
 }
 
 TEST_F(BadInputTest, UnreadableWithoutPermission) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads files without permission";
+  if (test_util::rerunUnprivileged()) return;  // root reads files without permission
   writeBytes(dir / "locked.log", "Anna^7 was railed by Bert^7\r\n");
   std::filesystem::permissions(dir / "locked.log", std::filesystem::perms::none);
   const auto run = analyse(dir / "locked.log");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/child_process.h"
 #include "core/temp_dir.h"
 
 namespace korvex::test_util {
@@ -22,10 +23,19 @@ struct CliRun {
   std::int64_t peakKiB = 0;
 };
 
-// Runs korvex with args; outputs go through files in scratch. limitBytes, when
-// set, limits the size of the files it may write (as `ulimit -f` does).
+// How to start korvex beyond its arguments.
+struct CliOptions {
+  std::uint64_t fileSizeLimit = 0;     // as `ulimit -f`, in bytes; 0: none
+  std::uint64_t addressSpaceLimit = 0;  // as `ulimit -v`, in bytes; 0: none
+  std::string stdoutPath;              // where standard output goes instead; "-": closed
+  std::vector<std::string> environment;  // NAME=VALUE, set on top of the test's own
+  std::uint64_t processLimit = 0;      // as `ulimit -u`; 0: none
+  std::filesystem::path workingDir;    // where it starts; empty: the test's own
+};
+
+// Runs korvex with args; outputs go through files in scratch.
 inline CliRun runKorvex(const std::vector<std::string>& args, const std::filesystem::path& scratch,
-                        std::uint64_t limitBytes = 0) {
+                        const CliOptions& options) {
   const auto outPath = scratch / "korvex.stdout";
   const auto errPath = scratch / "korvex.stderr";
   const pid_t pid = fork();
@@ -34,11 +44,27 @@ inline CliRun runKorvex(const std::vector<std::string>& args, const std::filesys
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);
     dup2(err, 2);
-    if (limitBytes != 0) {
-      const rlimit limit{limitBytes, limitBytes};
+    if (options.stdoutPath == "-") {
+      close(1);
+    } else if (!options.stdoutPath.empty()) {
+      const int other = open(options.stdoutPath.c_str(), O_WRONLY);
+      dup2(other, 1);
+    }
+    if (options.fileSizeLimit != 0) {
+      const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    std::vector<std::string> words{KORVEX_CLI};
+    if (options.addressSpaceLimit != 0) {
+      const rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    if (options.processLimit != 0) {
+      const rlimit limit{options.processLimit, options.processLimit};
+      setrlimit(RLIMIT_NPROC, &limit);
+    }
+    if (!options.workingDir.empty() && chdir(options.workingDir.c_str()) != 0) _exit(126);
+    for (const std::string& setting : options.environment) putenv(const_cast<char*>(setting.c_str()));
+    std::vector<std::string> words{korvexProgram()};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
@@ -55,6 +81,15 @@ inline CliRun runKorvex(const std::vector<std::string>& args, const std::filesys
   run.out = readBytes(outPath);
   run.err = readBytes(errPath);
   return run;
+}
+
+// The same; limitBytes, when set, limits the size of the files it may write
+// (as `ulimit -f` does).
+inline CliRun runKorvex(const std::vector<std::string>& args, const std::filesystem::path& scratch,
+                        std::uint64_t limitBytes = 0) {
+  CliOptions options;
+  options.fileSizeLimit = limitBytes;
+  return runKorvex(args, scratch, options);
 }
 
 }  // namespace korvex::test_util

@@ -1,12 +1,17 @@
 #include "loading/load_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/child_process.h"
 #include "data/form1.h"
 #include "reference/literal_form.h"
 #include "test_support_loading.h"
@@ -37,6 +42,15 @@ class LoadFileTest : public testing::Test {
     return path;
   }
   std::string sideFile(const char* name) { return readBytes(side / name); }
+  // Every name in the side folder, private ones included.
+  std::vector<std::string> sideNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(side.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   void fillSideFiles(std::string_view content) {
     for (const char* name : {kIgnoredFile, kChatFile, kLogOutputFile})
       writeBytes(side / name, content);
@@ -197,17 +211,136 @@ TEST_F(LoadFileTest, UnwritableSideFilesAreReportedOnceAndLoadingGoesOn) {
   EXPECT_NE(shown.text.find(shown.subject.string()), std::string::npos) << shown.text;
 }
 
+// A file-size limit makes the writing of the large "logoutput.txt" fail
+// half way; the small side files are written, the previous "logoutput.txt"
+// stays whole. (In a child process: the limit must not reach the test's.)
 TEST_F(LoadFileTest, SideFileThatFailsWhileWritingIsReported) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
-  // Opens fine, then every write fails as on a full disk.
-  std::filesystem::create_symlink("/dev/full", side / kChatFile);
+  if (test_util::rerunInChild()) return;
+  writeBytes(side / kLogOutputFile, "previous\r\n");
+  std::string text = "Anna^7: hi\n";
+  while (text.size() < 200'000) text += "Anna^7 was railed by Bert^7\n";
+  const auto path = log("a.log", text);
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{100'000, RLIM_INFINITY};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  load(path, false);
+  const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+  setrlimit(RLIMIT_FSIZE, &unlimited);
+  EXPECT_EQ(sideFile(kIgnoredFile), "Anna: hi\r\n");
+  EXPECT_EQ(sideFile(kChatFile), "Anna: hi\r\n");
+  EXPECT_EQ(sideFile(kLogOutputFile), "previous\r\n");
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_EQ(sink.shown[0].subject, side / kLogOutputFile);
+  EXPECT_EQ(sink.shown[0].reason, "File too large");
+  EXPECT_EQ(sideNames(), (std::vector<std::string>{kChatFile, kIgnoredFile, kLogOutputFile}));
+}
+
+// Side files that are symlinks or hard links of other files are replaced by
+// files of their own; the files they led to keep their bytes.
+TEST_F(LoadFileTest, SideFilesThatAreLinksAreReplacedNeverWrittenThrough) {
+  const auto precious = logs / "precious.txt";
+  writeBytes(precious, "precious\r\n");
+  std::filesystem::create_symlink(precious, side / kChatFile);
+  std::filesystem::create_hard_link(precious, side / kIgnoredFile);
+  std::filesystem::create_symlink("/dev/full", side / kLogOutputFile);
   load(log("a.log", "Anna^7 was railed by Bert^7\nAnna^7: hi\n"), false);
-  EXPECT_EQ(rowsOf(form.List1), (Rows{"Anna was railed by Bert"}));
+  EXPECT_TRUE(sink.shown.empty());
+  EXPECT_EQ(readBytes(precious), "precious\r\n");
+  EXPECT_EQ(std::filesystem::hard_link_count(precious), 1u);
+  for (const char* name : {kChatFile, kIgnoredFile, kLogOutputFile}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(side / name))) << name;
+    EXPECT_EQ(std::filesystem::hard_link_count(side / name), 1u) << name;
+  }
+  EXPECT_EQ(sideFile(kChatFile), "Anna: hi\r\n");
   EXPECT_EQ(sideFile(kIgnoredFile), "Anna: hi\r\n");
   EXPECT_EQ(sideFile(kLogOutputFile), "Anna was railed by Bert\r\n");
+}
+
+// A user may well analyse a side file of an earlier run: it is read, and not
+// written over while loading.
+TEST_F(LoadFileTest, ALogThatIsASideFileIsNotWrittenOver) {
+  const std::string bytes = "Anna^7 was railed by Bert^7\nnoise\n";
+  writeBytes(side / kIgnoredFile, bytes);
+  std::filesystem::create_symlink(side / kIgnoredFile, logs / "linked.log");
+  EXPECT_EQ(load(logs / "linked.log", false), LoadOutcome::Loaded);
+  EXPECT_EQ(readBytes(side / kIgnoredFile), bytes);
+  EXPECT_EQ(rowsOf(form.List1), (Rows{"Anna was railed by Bert"}));
+  EXPECT_EQ(sideFile(kLogOutputFile), "Anna was railed by Bert\r\n");
   ASSERT_EQ(sink.shown.size(), 1u);
-  EXPECT_EQ(sink.shown[0].subject, side / kChatFile);
-  EXPECT_FALSE(sink.shown[0].reason.empty());
+  EXPECT_EQ(sink.shown[0].text, "Cannot write the side file " + (side / kIgnoredFile).string() +
+                                    ": it is the log " + (logs / "linked.log").string());
+}
+
+// In append mode "logoutput.txt" grows by each log's lines; after every load
+// it is the whole output of that load, a copy a user linked to keeps its
+// bytes, and the files held for the sequence go when it is cleared.
+TEST_F(LoadFileTest, AppendModeGrowsLogOutputAndEveryStateIsWhole) {
+  LoadSequence sequence;
+  std::string want;
+  for (int k = 0; k < 6; ++k) {
+    std::string text;
+    for (int line = 0; line <= k; ++line) {
+      const std::string kept = "P" + std::to_string(k) + "x" + std::to_string(line) + " cratered.";
+      text += "^1" + kept + "^7\nnoise " + std::to_string(line) + "\n";
+      want += kept + "\r\n";
+    }
+    const auto path = log("log" + std::to_string(k) + ".log", text);
+    ASSERT_EQ(LoadFile(form, {path, true, side.path(), &sequence}, [] {}, sink, problems),
+              LoadOutcome::Loaded);
+    ASSERT_EQ(sideFile(kLogOutputFile), want) << "after log " << k;
+    if (k == 2) std::filesystem::create_hard_link(side / kLogOutputFile, logs / "kept.txt");
+  }
+  EXPECT_TRUE(sink.shown.empty());
+  EXPECT_EQ(form.List1.count(), 21u);
+  const std::string afterThree = want.substr(0, want.find("P3x0"));
+  EXPECT_EQ(readBytes(logs / "kept.txt"), afterThree);
+  sequence.clear();
+  EXPECT_EQ(sideNames(), (std::vector<std::string>{kChatFile, kIgnoredFile, kLogOutputFile}));
+  EXPECT_EQ(sideFile(kLogOutputFile), want);
+}
+
+// Bytes this process has handed to write calls so far.
+std::uint64_t bytesWritten() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "wchar:") return value;
+  }
+  ADD_FAILURE() << "/proc/self/io tells no wchar";
+  return 0;
+}
+
+// Growing instead of writing again: over a sequence every kept line is
+// written at most twice in all, and a single load writes each line once.
+TEST_F(LoadFileTest, AppendModeWritesEveryLineAtMostTwice) {
+  LoadSequence sequence;
+  std::uint64_t logOutputBytes = 0, otherBytes = 0;
+  std::vector<std::filesystem::path> paths;
+  for (int k = 0; k < 40; ++k) {
+    std::string text;
+    for (int line = 0; line < 50; ++line) {
+      text += "Anna" + std::to_string(k) + "^7 was railed by Bert^7\nnoise\n";
+      logOutputBytes += std::string("Anna" + std::to_string(k) + " was railed by Bert\r\n").size();
+      otherBytes += 7;
+    }
+    paths.push_back(log("log" + std::to_string(k) + ".log", text));
+  }
+  const std::uint64_t before = bytesWritten();
+  for (const auto& path : paths) {
+    LoadFile(form, {path, true, side.path(), &sequence}, [] {}, sink, problems);
+  }
+  const std::uint64_t sequenceBytes = bytesWritten() - before;
+  EXPECT_LE(sequenceBytes, 2 * logOutputBytes + otherBytes);
+  EXPECT_GE(sequenceBytes, logOutputBytes + otherBytes);
+  // Written again on every load, the table's lines would cost 20 times as much.
+  std::string all;
+  for (const auto& path : paths) all += readBytes(path);
+  const auto whole = log("whole.log", all);
+  const std::uint64_t start = bytesWritten();
+  load(whole, false);
+  EXPECT_EQ(bytesWritten() - start, logOutputBytes + otherBytes);
+  EXPECT_EQ(sideFile(kLogOutputFile).size(), logOutputBytes);
 }
 
 TEST_F(LoadFileTest, MissingSideDirectoryIsReportedOnceAndLoadingGoesOn) {

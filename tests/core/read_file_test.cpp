@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
 #include <random>
+#include <thread>
 
 #include "core/temp_dir.h"
 #include "io/read_file.h"
@@ -39,6 +46,55 @@ TEST(ReadWholeFile, TellsMissingFromUnreadable) {
   const ReadResult empty = readWholeFile(dir / "empty.log");
   EXPECT_EQ(empty.status, ReadResult::Status::Ok);
   EXPECT_EQ(empty.bytes.size, 0u);
+}
+
+// A log the game keeps writing to is read as it stood when it was opened,
+// not until the writer stops.
+TEST(ReadWholeFile, ReadsAGrowingFileUpToTheSizeItHadWhenOpened) {
+  TempDir dir;
+  const std::string start(1 << 20, 'a');
+  writeBytes(dir / "live.log", start);
+  std::atomic<bool> reading{true};
+  std::atomic<bool> stopped{false};
+  std::thread writer([&] {
+    std::ofstream out(dir / "live.log", std::ios::binary | std::ios::app);
+    // Faster than a reader can follow, up to a bound of disk space and time.
+    const std::string more(1 << 16, 'b');
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (std::size_t written = 0; reading && written < (std::size_t{1} << 30) &&
+                                  std::chrono::steady_clock::now() < until;
+         written += more.size()) {
+      out.write(more.data(), static_cast<std::streamsize>(more.size())).flush();
+    }
+    stopped = true;
+  });
+  while (std::filesystem::file_size(dir / "live.log") < start.size() + (1 << 20)) std::this_thread::yield();
+  const ReadResult read = readWholeFile(dir / "live.log");
+  const bool writerStillRan = !stopped;
+  reading = false;
+  writer.join();
+  ASSERT_EQ(read.status, ReadResult::Status::Ok);
+  EXPECT_TRUE(writerStillRan) << "the read waited for the writer to stop";
+  EXPECT_EQ(read.bytes.view().substr(0, start.size()), start);
+  EXPECT_GE(read.bytes.size, start.size() + (1 << 20));
+}
+
+TEST(ReadWholeFile, ReadsAPipeToItsEnd) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes += static_cast<char>('a' + i % 26);
+  std::thread writer([&] {
+    for (std::size_t at = 0; at < bytes.size(); at += 1000) {
+      if (write(ends[1], bytes.data() + at, std::min<std::size_t>(1000, bytes.size() - at)) < 0) break;
+    }
+    close(ends[1]);
+  });
+  const ReadResult read = readOpenFile(ends[0]);
+  writer.join();
+  close(ends[0]);
+  ASSERT_EQ(read.status, ReadResult::Status::Ok);
+  EXPECT_TRUE(read.bytes.view() == bytes);
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#include "loading/log_output.h"
+
+#include <utility>
+
+namespace korvex {
+
+LogOutputFiles::Destination LogOutputFiles::prepare(const std::filesystem::path& dir,
+                                                    const Table& list1) {
+  if (dir != dir_) clear();
+  dir_ = dir;
+  // The lagging file can be written on only when List1 still holds what the
+  // last load left (so the file's rows are List1's first rows) and no one
+  // has linked or changed the file since.
+  const bool reusable = list1.version() == tableVersion_ && lagging_.rows <= list1.count() &&
+                        lagging_.file.unchangedAt(lagging_.size);
+  if (reusable) {
+    writing_ = std::move(lagging_);
+  } else {
+    lagging_ = {};
+    writing_ = {PrivateFile(dir), 0, 0};
+  }
+  lagging_ = {};
+  return {&writing_.file, writing_.rows, writing_.size};
+}
+
+FileError LogOutputFiles::publish(const std::filesystem::path& target, const Table& list1,
+                                  std::uint64_t size, const InputFiles& inputs, bool keep) {
+  const FileError error = publishUnlessInput(writing_.file, target, inputs);
+  writing_.rows = list1.count();
+  writing_.size = size;
+  if (!keep) {
+    clear();
+    return error;
+  }
+  if (error) {
+    // Still unpublished, and holding every row: the next load only adds.
+    lagging_ = std::move(writing_);
+  } else {
+    lagging_ = std::move(published_);
+    published_ = std::move(writing_);
+  }
+  writing_ = {};
+  tableVersion_ = list1.version();
+  return error;
+}
+
+void LogOutputFiles::clear() {
+  published_ = {};
+  lagging_ = {};
+  writing_ = {};
+  dir_.clear();
+}
+
+}  // namespace korvex
