@@ -10,7 +10,8 @@
 namespace korvex {
 
 // The command line as the analysis's host: logs come from the arguments
-// instead of a dialog, messages go to stderr, the progress bar is drawn on
+// instead of a dialog, messages go to stderr (one line each, control
+// characters escaped), the progress bar is drawn on
 // stderr when it is a terminal, and the output folder stands in for the
 // saved setting.
 class CliHost : public Host {
@@ -33,7 +34,10 @@ class CliHost : public Host {
   std::string readSetting(std::string_view key) override;
   std::filesystem::path programDir() override { return options_.programDir; }
   std::filesystem::path sideFileDir() override { return options_.sideDir; }
+  // With --open: hands the report to xdg-open; when that cannot be started
+  // or fails, says so and remembers it (openFailed()).
   void openDocument(const std::filesystem::path& path) override;
+  bool openFailed() const { return openFailed_; }
 
   void showMessage(const Message& message) override;
 
@@ -44,11 +48,13 @@ class CliHost : public Host {
 
  private:
   void drawBar(bool force);
+  void openFailed(const std::string& reason, const std::filesystem::path& report);
 
   Options options_;
   bool appendMode_ = false;
   bool drawProgress_;
   bool barShown_ = false;
+  bool openFailed_ = false;
   std::int64_t maximum_ = 1000;
   std::int64_t value_ = 0;
   int drawnPercent_ = -1;

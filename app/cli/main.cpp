@@ -6,12 +6,17 @@
 #include <malloc.h>
 #endif
 #include <iostream>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "app/cli/cli_host.h"
+#include "app/cli/output.h"
+#include "io/temp_files.h"
+#include "io/termination.h"
 #include "korvex_version.h"
 #include "shell/analysis_run.h"
 #include "shell/side_dir.h"
@@ -27,6 +32,7 @@ int exitStatus(korvex::RunOutcome outcome) {
     case korvex::RunOutcome::LogNotRead:
     case korvex::RunOutcome::ReportNotWritten:
     case korvex::RunOutcome::ExportNotWritten:
+    case korvex::RunOutcome::Failed:
       return 1;
   }
   return 1;
@@ -38,9 +44,16 @@ int usageError(const std::string& text) {
   return 2;
 }
 
-}  // namespace
+// Ends the program: every file is written and closed by now, and handing the
+// working data back piece by piece would only delay the exit of a long run.
+[[noreturn]] void finish(int status) {
+  std::cout.flush();
+  std::cerr.flush();
+  korvex::temp_files::removeAll();
+  std::_Exit(status);
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv, const korvex::StandardStreams& streams) {
   CLI::App app{"Analyses the console log of a team capture-the-flag game into per-player "
                "statistics: an HTML report with frag, flag and weapon tables.\n"
                "One LOG is analysed on its own; several LOGs are loaded one after another "
@@ -56,14 +69,18 @@ int main(int argc, char** argv) {
   std::string csv;
   bool open = false;
   bool quiet = false;
+  // An empty LOG, FILE or DIR names no file: a usage error, not a missing file.
   const CLI::Validator notEmpty(
       [](const std::string& value) { return value.empty() ? std::string("must not be empty") : ""; },
       "", "not empty");
-  app.add_option("LOG", logs, "the log file(s) to analyse; - reads standard input")->required();
+  app.add_option("LOG", logs, "the log file(s) to analyse; - reads standard input")
+      ->required()
+      ->check(notEmpty);
   auto* outputDirOption =
       app.add_option("-o,--output-dir", outputDir,
                      "write the report into DIR instead of beside the (last) log")
-          ->option_text("DIR");
+          ->option_text("DIR")
+          ->check(notEmpty);
   app.add_option("--report", report,
                  "write the report to FILE (needed when the last LOG is -)")
       ->option_text("FILE")
@@ -77,10 +94,11 @@ int main(int argc, char** argv) {
       ->option_text("DIR")
       ->check(notEmpty);
   app.add_option("--side-dir", sideDir,
-                 "where logoutput.txt, ignored.txt, chat.txt and unknown.txt go "
-                 "(default: the program's folder, or the per-user data folder when that is "
-                 "not writable)")
-      ->option_text("DIR");
+                 "where logoutput.txt, ignored.txt, chat.txt and unknown.txt go, made when "
+                 "missing (default: the program's folder, or the per-user data folder when that "
+                 "is not writable)")
+      ->option_text("DIR")
+      ->check(notEmpty);
   app.add_flag("--open", open, "open the report with the system's associated application");
   app.add_flag("-q,--quiet", quiet, "no progress bar and no report path on success");
   app.set_version_flag("--version", std::string("korvex ") + korvex::kVersion);
@@ -96,6 +114,17 @@ int main(int argc, char** argv) {
   if (logs.back() == "-" && report.empty()) {
     return usageError("the report of a log read from standard input (-) needs a name: --report FILE");
   }
+  // A closed stream was put on /dev/null: it must not pass for an empty log
+  // or a written export.
+  if (stdinLogs > 0 && streams.inputClosed) {
+    std::cerr << "korvex: Cannot read the log -: " << korvex::errnoReason(EBADF) << "\n";
+    return 1;
+  }
+  if (json == "-" && streams.outputClosed) {
+    std::cerr << "korvex: Cannot write the JSON export to standard output: "
+              << korvex::errnoReason(EBADF) << "\n";
+    return 1;
+  }
 
 #if defined(__GLIBC__)
   // Large blocks (tables, buffers) straight from the system and back to it
@@ -103,13 +132,16 @@ int main(int argc, char** argv) {
   // peak memory of a long log adds up across stages.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
-  // A file-size limit must show as a write error, not end the program.
-  std::signal(SIGXFSZ, SIG_IGN);
 
   korvex::CliHost::Options options;
   options.logs.assign(logs.begin(), logs.end());
   options.outputDir = outputDir;
   options.programDir = korvex::executableDir(argv[0]);
+  if (!sideDir.empty()) {
+    // When it cannot be made, writing each side file says why, once.
+    std::error_code ec;
+    std::filesystem::create_directories(sideDir, ec);
+  }
   options.sideDir = sideDir.empty() ? korvex::defaultSideFileDir(options.programDir)
                                     : std::filesystem::path(sideDir);
   options.open = open;
@@ -129,13 +161,38 @@ int main(int argc, char** argv) {
     }
     outcome = shell.cmdProcess_Click();
   }
+  int status = exitStatus(outcome);
+  if (outcome == korvex::RunOutcome::ReportOpened && host.openFailed()) status = 1;
   // With the JSON on standard output, the report's path would only spoil it.
   if (outcome == korvex::RunOutcome::ReportOpened && !quiet && json != "-") {
-    std::cout << shell.lastReport().string() << "\n";
+    const korvex::FileError error =
+        streams.outputClosed ? korvex::FileError{korvex::errnoReason(EBADF)}
+                             : korvex::writeToStandardOutput(
+                                   korvex::printable(shell.lastReport().string()) + "\n");
+    if (error) {
+      std::cerr << "korvex: cannot write the report's path to standard output: " << error.reason << "\n";
+      status = 1;
+    }
   }
-  // Every file is written and closed by now; handing the working data back
-  // piece by piece would only delay the exit of a long run.
-  std::cout.flush();
-  std::cerr.flush();
-  std::_Exit(exitStatus(outcome));
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // First, before any thread starts: every later thread inherits the block.
+  korvex::termination::start();
+  const korvex::StandardStreams streams = korvex::guardStandardStreams();
+  // A file-size limit must show as a write error, and a closed pipe as a
+  // failed write, not end the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+  try {
+    finish(run(argc, argv, streams));
+  } catch (const std::bad_alloc&) {
+    std::cerr << "korvex: " << korvex::errnoReason(ENOMEM) << "\n";
+  } catch (const std::exception& error) {
+    std::cerr << "korvex: " << korvex::printable(error.what()) << "\n";
+  }
+  finish(1);
 }
