@@ -15,7 +15,7 @@ cmake --build "$dir" --parallel "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
-# A memory ceiling means nothing under ASan, whose shadow memory and
-# quarantine multiply the resident size.
-memory_ceiling_tests='StayWithinMemory'
+# A memory ceiling or an address-space limit means nothing under ASan, whose
+# shadow memory and quarantine multiply the resident size.
+memory_ceiling_tests='StayWithinMemory|AddressSpace'
 ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" -E "$memory_ceiling_tests"
