@@ -52,6 +52,22 @@ TEST_F(CliFailureTest, StandardOutputThatCannotBeWrittenFailsWithOneMessage) {
   }
 }
 
+// A closed standard stream is no empty log and no place for the JSON.
+TEST_F(CliFailureTest, ClosedStandardStreamsAreNoEmptyLogAndNoPlaceForTheJson) {
+  CliOptions closedInput;
+  closedInput.stdinPath = "-";
+  auto run = analyse({"--report", path("piped.html"), "-"}, closedInput);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "korvex: Cannot read the log -: Bad file descriptor\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "piped.html"));
+
+  CliOptions closedOutput;
+  closedOutput.stdoutPath = "-";
+  run = analyse({"--json", "-", path("game.log")}, closedOutput);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "korvex: Cannot write the JSON export to standard output: Bad file descriptor\n");
+}
+
 // A stand-in for xdg-open that notes its arguments and ends as told.
 void makeOpener(const std::filesystem::path& bin, int status) {
   std::filesystem::create_directories(bin);

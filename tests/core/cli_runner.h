@@ -27,6 +27,7 @@ struct CliRun {
 struct CliOptions {
   std::uint64_t fileSizeLimit = 0;     // as `ulimit -f`, in bytes; 0: none
   std::uint64_t addressSpaceLimit = 0;  // as `ulimit -v`, in bytes; 0: none
+  std::string stdinPath;               // where standard input comes from; "-": closed
   std::string stdoutPath;              // where standard output goes instead; "-": closed
   std::vector<std::string> environment;  // NAME=VALUE, set on top of the test's own
   std::uint64_t processLimit = 0;      // as `ulimit -u`; 0: none
@@ -44,6 +45,12 @@ inline CliRun runKorvex(const std::vector<std::string>& args, const std::filesys
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);
     dup2(err, 2);
+    if (options.stdinPath == "-") {
+      close(0);
+    } else if (!options.stdinPath.empty()) {
+      const int in = open(options.stdinPath.c_str(), O_RDONLY);
+      dup2(in, 0);
+    }
     if (options.stdoutPath == "-") {
       close(1);
     } else if (!options.stdoutPath.empty()) {

@@ -102,6 +102,39 @@ TEST_F(FileSafetyTest, AReportThatIsALogOfTheRunIsNotWritten) {
   }
 }
 
+// The exports follow the report's rule; a log read from standard input is
+// known by identity too.
+TEST_F(FileSafetyTest, AnExportOrAReportOntoALogReadFromStandardInputIsNotWritten) {
+  writeBytes(dir / "game.log", kLog);
+  std::filesystem::create_directories(dir / "csv");
+  std::filesystem::create_hard_link(dir / "game.log", dir / "csv" / "teams.csv");
+  const struct {
+    std::vector<std::string> args;
+    std::string stdinPath;
+    std::string err;
+  } cases[] = {
+      {{"--json", path("game.log"), path("game.log")}, "",
+       "korvex: Cannot write the JSON export " + path("game.log") + ": it is the log " +
+           path("game.log") + "\n"},
+      {{"--csv", path("csv"), path("game.log")}, "",
+       "korvex: Cannot write the CSV export " + path("csv/teams.csv") + ": it is the log " +
+           path("game.log") + "\n"},
+      {{"--report", path("game.log"), "-"}, path("game.log"),
+       "korvex: Cannot write the report " + path("game.log") + ": it is the log -\n"},
+  };
+  for (const auto& c : cases) {
+    test_util::CliOptions options;
+    options.stdinPath = c.stdinPath;
+    std::vector<std::string> args{"--side-dir", (dir / "side").string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto run = runKorvex(args, dir.path(), options);
+    EXPECT_EQ(run.status, 1) << c.args[0];
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(readBytes(dir / "game.log"), kLog);
+  }
+  EXPECT_EQ(strayFiles(dir.path()), std::vector<std::string>{});
+}
+
 // A side file that is one of the logs is reported once and left alone; the
 // run goes on and writes its report and the other side files.
 TEST_F(FileSafetyTest, ASideFileThatIsALogOfTheRunIsNotWritten) {
