@@ -339,7 +339,10 @@ TEST_F(LoadFileTest, AppendModeWritesEveryLineAtMostTwice) {
   const auto whole = log("whole.log", all);
   const std::uint64_t start = bytesWritten();
   load(whole, false);
-  EXPECT_EQ(bytesWritten() - start, logOutputBytes + otherBytes);
+  // (A sanitizer's runtime may write a few bytes of its own.)
+  const std::uint64_t singleBytes = bytesWritten() - start;
+  EXPECT_GE(singleBytes, logOutputBytes + otherBytes);
+  EXPECT_LT(singleBytes, logOutputBytes + otherBytes + 4096);
   EXPECT_EQ(sideFile(kLogOutputFile).size(), logOutputBytes);
 }
 
