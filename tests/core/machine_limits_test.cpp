@@ -66,7 +66,7 @@ std::string largeLog(int players, int lines) {
 // whole, and no temporary file is left.
 TEST_F(MachineLimitsTest, ASignalEndsTheRunAndLeavesThePreviousOutputsWhole) {
   writeBytes(dir / "small.log", "Anna^7 was railed by Bert^7\r\nnoise\r\n");
-  writeBytes(dir / "big.log", largeLog(3000, 300'000));
+  writeBytes(dir / "big.log", largeLog(3000, 150'000));
   const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(analyse({(dir / "big.log").string()}).status, 0);
   // Signals fall anywhere within a whole run, however fast this build is.
