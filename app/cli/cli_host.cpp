@@ -1,16 +1,12 @@
 #include "app/cli/cli_host.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <iostream>
 
+#include "app/cli/opener.h"
 #include "app/cli/output.h"
 #include "io/file_error.h"
-
-extern char** environ;
 
 namespace korvex {
 
@@ -31,41 +27,10 @@ std::string CliHost::readSetting(std::string_view key) {
 
 void CliHost::openDocument(const std::filesystem::path& path) {
   if (!options_.open) return;
-  // Absolute, so that no report name is taken for an option ("-x.html");
-  // handed to the opener as one argument, never through a shell.
-  std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-  std::string program = "xdg-open";
-  std::string argument = (ec ? path : absolute).string();
-  char* argv[] = {program.data(), argument.data(), nullptr};
-  // The opener starts with no signal blocked or ignored: it must not inherit
-  // what this program set up for itself.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGXFSZ);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  pid_t pid = 0;
-  const int error = posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv, environ);
-  posix_spawnattr_destroy(&attributes);
-  if (error != 0) {
-    openFailed("cannot start " + program + ": " + errnoReason(error), argument);
-    return;
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-    openFailed(program + " ended with status " + std::to_string(WEXITSTATUS(status)), argument);
-  } else if (WIFSIGNALED(status)) {
-    openFailed(program + " ended by signal " + std::to_string(WTERMSIG(status)), argument);
-  }
+  Opener opener;
+  std::string reason = opener.start(path);
+  if (reason.empty()) reason = opener.reap(true);
+  if (!reason.empty()) openFailed(reason, opener.document());
 }
 
 void CliHost::openFailed(const std::string& reason, const std::filesystem::path& report) {

@@ -1,5 +1,6 @@
 // korvex: analyses capture-the-flag console logs into an HTML report.
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #if defined(__GLIBC__)
@@ -15,6 +16,7 @@
 
 #include "app/cli/cli_host.h"
 #include "app/cli/output.h"
+#include "app/cli/watch_mode.h"
 #include "io/temp_files.h"
 #include "io/termination.h"
 #include "korvex_version.h"
@@ -36,6 +38,16 @@ int exitStatus(korvex::RunOutcome outcome) {
       return 1;
   }
   return 1;
+}
+
+// The longest --interval: a day.
+constexpr double kLongestInterval = 86400;
+
+// Whether the environment asks the watch to look every interval instead of
+// waiting for notice (KORVEX_WATCH_POLLING set and not "0").
+bool pollingForced() {
+  const char* value = std::getenv("KORVEX_WATCH_POLLING");
+  return value != nullptr && *value != '\0' && std::string(value) != "0";
 }
 
 // A usage error found after parsing: one line, the hint, exit status 2.
@@ -69,6 +81,8 @@ int run(int argc, char** argv, const korvex::StandardStreams& streams) {
   std::string csv;
   bool open = false;
   bool quiet = false;
+  bool watch = false;
+  double interval = 2;
   // An empty LOG, FILE or DIR names no file: a usage error, not a missing file.
   const CLI::Validator notEmpty(
       [](const std::string& value) { return value.empty() ? std::string("must not be empty") : ""; },
@@ -99,8 +113,36 @@ int run(int argc, char** argv, const korvex::StandardStreams& streams) {
                  "is not writable)")
       ->option_text("DIR")
       ->check(notEmpty);
-  app.add_flag("--open", open, "open the report with the system's associated application");
-  app.add_flag("-q,--quiet", quiet, "no progress bar and no report path on success");
+  app.add_flag("--open", open,
+               "open the report with the system's associated application (with --watch: the "
+               "live page)");
+  app.add_flag("-q,--quiet", quiet,
+               "no progress bar and no report path on success (with --watch: no line per "
+               "refresh)");
+  auto* watchOption =
+      app.add_flag("--watch", watch,
+                   "follow LOG while it is written: analyse it again whenever it grows, is "
+                   "truncated or is replaced, and keep a live page beside the report "
+                   "(exactly one LOG, a file; ends on Ctrl+C)");
+  // Parsed as text: a number's own parser would take "nan" and "inf".
+  const CLI::Validator seconds(
+      [](const std::string& value) {
+        char* end = nullptr;
+        const double number = std::strtod(value.c_str(), &end);
+        const bool plain = !value.empty() && end == value.c_str() + value.size() &&
+                           value.find_first_not_of("0123456789.") == std::string::npos;
+        if (!plain || !(number > 0) || number > kLongestInterval) {
+          return std::string("must be a number of seconds above 0 and at most 86400");
+        }
+        return std::string();
+      },
+      "", "seconds");
+  app.add_option("--interval", interval,
+                 "with --watch: refresh at most every SECONDS, and within SECONDS of a change "
+                 "(default 2; fractions allowed)")
+      ->option_text("SECONDS")
+      ->check(seconds)
+      ->needs(watchOption);
   app.set_version_flag("--version", std::string("korvex ") + korvex::kVersion);
   try {
     app.parse(argc, argv);
@@ -111,6 +153,10 @@ int run(int argc, char** argv, const korvex::StandardStreams& streams) {
   }
   const auto stdinLogs = std::count(logs.begin(), logs.end(), "-");
   if (stdinLogs > 1) return usageError("standard input (-) can be read only once");
+  if (watch && logs.size() != 1) return usageError("--watch follows exactly one LOG");
+  if (watch && logs.front() == "-") {
+    return usageError("--watch follows a log file, not standard input (-)");
+  }
   if (logs.back() == "-" && report.empty()) {
     return usageError("the report of a log read from standard input (-) needs a name: --report FILE");
   }
@@ -146,9 +192,23 @@ int run(int argc, char** argv, const korvex::StandardStreams& streams) {
                                     : std::filesystem::path(sideDir);
   options.open = open;
   options.quiet = quiet;
+  const korvex::RunOutputs outputs{report, json, csv, std::string("korvex ") + korvex::kVersion};
+  if (watch) {
+    korvex::WatchSettings settings;
+    settings.log = logs.front();
+    settings.host = options;
+    settings.outputs = outputs;
+    settings.interval = std::chrono::duration<double>(interval);
+    settings.open = open;
+    settings.quiet = quiet;
+    settings.printLivePage = !quiet && json != "-";
+    settings.standardOutputClosed = streams.outputClosed;
+    settings.forcePolling = pollingForced();
+    return korvex::runWatch(settings);
+  }
   korvex::CliHost host(options);
   korvex::AnalysisShell shell(host);
-  shell.setOutputs({report, json, csv, std::string("korvex ") + korvex::kVersion});
+  shell.setOutputs(outputs);
 
   korvex::RunOutcome outcome;
   if (logs.size() == 1) {

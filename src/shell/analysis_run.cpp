@@ -46,6 +46,7 @@ void AnalysisShell::ClearLists() {
   loadedLogs_.clear();
   sequence_.clear();
   sideProblems_.reset();
+  eventLinesLoaded_ = 0;
 }
 
 template <class Command>
@@ -92,6 +93,7 @@ RunOutcome AnalysisShell::open() {
       break;
   }
   loadedLogs_.push_back(chosenLog_);
+  eventLinesLoaded_ = form_.List1.count();
   if (append) return RunOutcome::Loaded;
   return analyse(kOpenTeamPasses, false);
 }

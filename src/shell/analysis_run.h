@@ -70,6 +70,8 @@ class AnalysisShell {
   const std::vector<std::filesystem::path>& loadedLogs() const { return loadedLogs_; }
   // The same logs by identity: no output is written onto one of them.
   const InputFiles& inputs() const { return sequence_.inputs; }
+  // How many event lines those loads put into List1.
+  std::size_t eventLinesLoaded() const { return eventLinesLoaded_; }
 
  private:
   RunOutcome open();
@@ -90,6 +92,7 @@ class AnalysisShell {
   std::filesystem::path chosenLog_;
   std::filesystem::path lastReport_;
   std::vector<std::filesystem::path> loadedLogs_;
+  std::size_t eventLinesLoaded_ = 0;
   RunOutputs outputs_;
 };
 
