@@ -19,7 +19,7 @@ _korvex()
             _filedir json
             return
             ;;
-        -h | --help | --version)
+        -h | --help | --version | --interval)
             return
             ;;
     esac
@@ -27,7 +27,7 @@ _korvex()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-h --help -o --output-dir --side-dir --report
-            --json --csv --open -q --quiet --version' -- "$cur"))
+            --json --csv --open -q --quiet --watch --interval --version' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi

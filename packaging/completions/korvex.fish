@@ -43,3 +43,5 @@ complete -c korvex -l json -x -a '(__korvex_complete_files .json)' -d 'Also writ
 complete -c korvex -l csv -x -a '(__korvex_complete_folders)' -d 'Also write players.csv and teams.csv into DIR'
 complete -c korvex -l open -d 'Open the report with the associated application'
 complete -c korvex -s q -l quiet -d 'No progress bar and no report path'
+complete -c korvex -l watch -d 'Follow the log while it is written, with a live page'
+complete -c korvex -l interval -x -d 'With --watch: refresh at most every SECONDS'
