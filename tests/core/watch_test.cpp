@@ -116,7 +116,7 @@ class WatchTest : public ::testing::Test {
     std::vector<std::string> args{"--watch", "--interval", interval};
     for (const auto& arg : outputArgs()) args.push_back(arg);
     for (const auto& arg : watchOnly) args.push_back(arg);
-    args.push_back("game.log");
+    args.push_back(log);
     watch = std::make_unique<BackgroundKorvex>(args, live, dir / "watch.out", dir / "watch.err",
                                                environment);
   }
@@ -149,10 +149,11 @@ class WatchTest : public ::testing::Test {
 
   // What a one-shot run over content writes, with the same options.
   std::map<std::string, std::string> oneShot(const std::string& content) {
-    writeBytes(shot / "game.log", content);
+    std::filesystem::create_directories((shot / log).parent_path());
+    writeBytes(shot / log, content);
     std::vector<std::string> args = outputArgs();
     args.insert(args.begin(), "-q");
-    args.push_back("game.log");
+    args.push_back(log);
     BackgroundKorvex run(args, shot, dir / "shot.out", dir / "shot.err");
     EXPECT_EQ(run.wait(), 0) << run.err();
     return filesIn(shot);
@@ -184,6 +185,7 @@ class WatchTest : public ::testing::Test {
   TempDir dir{"watch"};
   const std::filesystem::path live = dir / "live";
   const std::filesystem::path shot = dir / "shot";
+  std::string log = "game.log";  // as both runs are given it
   std::string report = "game.html";
   std::string json = "game.json";
   std::vector<std::string> extra;      // options of both runs
@@ -270,6 +272,40 @@ TEST_P(WatchFollowTest, WaitsForALogThatGoesAndComesBack) {
   EXPECT_EQ(countOf(watch->err(), gone), 1u) << watch->err();
 }
 
+TEST_P(WatchFollowTest, WaitsForTheLogsFolderToComeBack) {
+  log = "logs/game.log";
+  report = "logs/game.html";
+  const auto parts = linesInParts(ctfLog(), 2);
+  std::filesystem::create_directories(live / "logs");
+  writeBytes(live / log, parts[0]);
+  start();
+  ASSERT_TRUE(showsOneShotOf(parts[0]));
+  std::filesystem::remove_all(live / "logs");
+  const std::string gone = "korvex: the log logs/game.log is gone; waiting for it to come back\n";
+  ASSERT_TRUE(eventually([&] { return countOf(watch->err(), gone) > 0; })) << watch->err();
+  std::filesystem::create_directories(live / "logs.next");
+  writeBytes(live / "logs.next" / "game.log", ctfLog());
+  std::filesystem::rename(live / "logs.next", live / "logs");
+  ASSERT_TRUE(showsOneShotOf(ctfLog()));
+  // And it is followed there as before.
+  append(live / log, parts[1]);
+  ASSERT_TRUE(showsOneShotOf(ctfLog() + parts[1]));
+  EXPECT_EQ(countOf(watch->err(), gone), 1u) << watch->err();
+}
+
+// A log that is a symbolic link to a file in another folder: its writes are
+// noticed there.
+TEST_P(WatchFollowTest, FollowsALogThatIsALink) {
+  const auto parts = linesInParts(ctfLog(), 2);
+  std::filesystem::create_directories(dir / "server");
+  writeBytes(dir / "server" / "console.log", parts[0]);
+  std::filesystem::create_symlink(dir / "server" / "console.log", live / "game.log");
+  start();
+  ASSERT_TRUE(showsOneShotOf(parts[0]));
+  append(dir / "server" / "console.log", parts[1]);
+  ASSERT_TRUE(showsOneShotOf(ctfLog()));
+}
+
 TEST_P(WatchFollowTest, WaitsForALogNotThereYet) {
   start();
   ASSERT_TRUE(eventually([&] {
@@ -322,7 +358,8 @@ TEST_F(WatchTest, WritesEachRefreshsJsonToStandardOutput) {
   const auto parts = linesInParts(ctfLog(), 2);
   json = "-";
   const auto jsonOf = [&](const std::string& content) {
-    writeBytes(shot / "game.log", content);
+    std::filesystem::create_directories((shot / log).parent_path());
+    writeBytes(shot / log, content);
     BackgroundKorvex run({"--side-dir", "side", "--json", "-", "game.log"}, shot, dir / "shot.out",
                          dir / "shot.err");
     EXPECT_EQ(run.wait(), 0);
@@ -376,8 +413,8 @@ class WatchSignalTest : public WatchTest, public ::testing::WithParamInterface<i
 // right after: either way it ends with 0, every file whole and no
 // temporary file left behind.
 TEST_P(WatchSignalTest, EndsCleanlyOnASignal) {
-  const std::string log = readBytes(kFixtureLogs / "many-players" / "logs" / "season.log");
-  const auto parts = linesInParts(log, 2);
+  const std::string season = readBytes(kFixtureLogs / "many-players" / "logs" / "season.log");
+  const auto parts = linesInParts(season, 2);
   writeBytes(live / "game.log", parts[0]);
   start();
   ASSERT_TRUE(showsOneShotOf(parts[0]));
@@ -386,7 +423,7 @@ TEST_P(WatchSignalTest, EndsCleanlyOnASignal) {
   EXPECT_EQ(watch->wait(), 0) << watch->err();
 
   const auto files = filesIn(live);
-  EXPECT_TRUE(files == oneShot(parts[0]) || files == oneShot(log));
+  EXPECT_TRUE(files == oneShot(parts[0]) || files == oneShot(season));
   std::set<std::string> left;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(live)) {
     left.insert(std::filesystem::relative(entry.path(), live).string());
