@@ -1,9 +1,23 @@
 #include "data/page_memory.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#endif
+
+// ThreadSanitizer does not follow mremap: a moved block would keep the
+// shadow of whatever was mapped at its new place before, and accesses to it
+// would pass for races with long-gone threads. Under it a block grows by a
+// copy instead.
+#if defined(__SANITIZE_THREAD__)
+#define KORVEX_NO_MREMAP 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KORVEX_NO_MREMAP 1
+#endif
 #endif
 
 namespace korvex::page_memory {
@@ -32,6 +46,13 @@ void* allocate(std::size_t bytes) {
 }
 
 void* reallocate(void* block, std::size_t oldBytes, std::size_t bytes) {
+#if defined(KORVEX_NO_MREMAP)
+  void* copy = allocate(bytes);
+  if (copy == nullptr) return nullptr;
+  std::memcpy(copy, block, std::min(oldBytes, bytes));
+  munmap(block, oldBytes);
+  return copy;
+#endif
   void* moved = mremap(block, oldBytes, bytes, MREMAP_MAYMOVE);
   if (moved == MAP_FAILED) return nullptr;
   adviseHuge(moved, bytes);
