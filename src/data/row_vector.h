@@ -107,10 +107,11 @@ class RowVector {
       moved = page_memory::reallocate(rows_, oldBytes, bytes);
     } else if (large(capacity) || large(capacity_)) {
       moved = large(capacity) ? page_memory::allocate(bytes) : std::malloc(bytes);
-      if (moved != nullptr) {
+      // An empty column may have no block yet: nothing to copy then.
+      if (moved != nullptr && size_ > 0) {
         std::memcpy(moved, static_cast<void*>(rows_), std::min(size_, capacity) * sizeof(std::string_view));
-        release();
       }
+      if (moved != nullptr) release();
     } else {
       moved = std::realloc(static_cast<void*>(rows_), bytes);
     }
