@@ -8,9 +8,14 @@
 #include "app/desktop/program_icon.h"
 #include "app/desktop/services.h"
 #include "io/messages.h"
+#include "io/termination.h"
 #include "korvex_version.h"
 
 int main(int argc, char** argv) {
+  // A signal ends the program without leaving a temporary file. The signals
+  // stay unblocked, because the browser that opens a report is started by
+  // Qt, which would hand it a blocked signal mask.
+  korvex::termination::startUnblocked();
   QApplication app(argc, argv);
   QApplication::setOrganizationName(QString::fromLatin1(korvex::kProgramTitle));
   QApplication::setApplicationName(QString::fromLatin1(korvex::kProgramTitle));

@@ -1,8 +1,11 @@
 #include "io/termination.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <mutex>
 #include <thread>
@@ -24,16 +27,39 @@ sigset_t endingSignals() {
   return set;
 }
 
+void dispatch(int signal) {
+  std::function<bool(int)> current;
+  {
+    std::lock_guard lock(handlerMutex);
+    if (handler != nullptr) current = *handler;
+  }
+  if (!current || !current(signal)) endBySignal(signal);
+}
+
 void waitForSignals(sigset_t set) {
   for (;;) {
     int signal = 0;
-    if (sigwait(&set, &signal) != 0) continue;
-    std::function<bool(int)> current;
-    {
-      std::lock_guard lock(handlerMutex);
-      if (handler != nullptr) current = *handler;
-    }
-    if (!current || !current(signal)) endBySignal(signal);
+    if (sigwait(&set, &signal) == 0) dispatch(signal);
+  }
+}
+
+// startUnblocked(): the handler only writes the signal's number into a pipe
+// (all it may safely do); the thread reads it there.
+int signalPipe[2] = {-1, -1};
+
+extern "C" void forwardSignal(int signal) {
+  const int saved = errno;
+  const auto number = static_cast<unsigned char>(signal);
+  [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &number, 1);
+  errno = saved;
+}
+
+void readForwardedSignals() {
+  for (;;) {
+    unsigned char number = 0;
+    const ssize_t got = ::read(signalPipe[0], &number, 1);
+    if (got == 1) dispatch(number);
+    if (got < 0 && errno != EINTR) return;
   }
 }
 
@@ -49,6 +75,20 @@ void start() {
   } catch (const std::exception&) {
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   }
+}
+
+void startUnblocked() {
+  if (::pipe2(signalPipe, O_CLOEXEC) != 0) return;  // the default actions stay
+  try {
+    std::thread(readForwardedSignals).detach();
+  } catch (const std::exception&) {
+    return;
+  }
+  struct sigaction action = {};
+  action.sa_handler = forwardSignal;
+  action.sa_flags = SA_RESTART;
+  sigfillset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 void setHandler(std::function<bool(int)> next) {

@@ -22,6 +22,12 @@ namespace korvex {
 namespace termination {
 
 void start();
+// The same for a host whose libraries start programs that it cannot give an
+// empty signal mask (the desktop's toolkit opening a browser): the signals
+// stay unblocked, and a handler of their own hands them to the same thread,
+// so the programs started meanwhile get no blocked signal and, once they
+// run, the default action for all three. Call it first thing in main().
+void startUnblocked();
 void setHandler(std::function<bool(int signal)> handler);
 
 // Removes the temporary files and ends the program with 128 + signal.
