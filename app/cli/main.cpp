@@ -110,7 +110,7 @@ int run(int argc, char** argv, const korvex::StandardStreams& streams) {
   app.add_option("--side-dir", sideDir,
                  "where logoutput.txt, ignored.txt, chat.txt and unknown.txt go, made when "
                  "missing (default: the program's folder, or the per-user data folder when that "
-                 "is not writable)")
+                 "is not writable or is a system folder such as /usr/bin)")
       ->option_text("DIR")
       ->check(notEmpty);
   app.add_flag("--open", open,

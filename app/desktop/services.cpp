@@ -22,8 +22,8 @@ DesktopServices platformServices() {
 }
 
 ProgramFolders ProgramFolders::forProgramIn(const std::filesystem::path& programDir) {
-  const bool writable = isWritableDir(programDir);
-  return {programDir, defaultSideFileDir(programDir), writable ? programDir : toPath(QDir::homePath())};
+  const bool ownFolder = programFolderHoldsFiles(programDir);
+  return {programDir, defaultSideFileDir(programDir), ownFolder ? programDir : toPath(QDir::homePath())};
 }
 
 ProgramFolders ProgramFolders::ofThisProgram() {

@@ -20,8 +20,30 @@ bool isWritableDir(const std::filesystem::path& dir) {
   return true;
 }
 
+namespace {
+
+bool isSystemProgramDir(const std::filesystem::path& dir) {
+  static constexpr const char* kSystemProgramDirs[] = {
+      "/bin",          "/sbin",           "/usr/bin",        "/usr/sbin",
+      "/usr/games",    "/usr/local/bin",  "/usr/local/sbin", "/usr/local/games",
+  };
+  std::error_code ec;
+  const auto real = std::filesystem::weakly_canonical(dir, ec);
+  if (ec) return false;
+  for (const char* system : kSystemProgramDirs) {
+    if (std::filesystem::equivalent(real, system, ec)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool programFolderHoldsFiles(const std::filesystem::path& programDir) {
+  return !isSystemProgramDir(programDir) && isWritableDir(programDir);
+}
+
 std::filesystem::path defaultSideFileDir(const std::filesystem::path& programDir) {
-  if (isWritableDir(programDir)) return programDir;
+  if (programFolderHoldsFiles(programDir)) return programDir;
   std::filesystem::path base;
   if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data != '\0') {
     base = data;
