@@ -2,7 +2,10 @@
 
 #include <new>
 #include <system_error>
+#include <utility>
+#include <vector>
 
+#include "io/input_files.h"
 #include "io/internal_error.h"
 #include "io/private_file.h"
 #include "io/text_file.h"
@@ -116,7 +119,7 @@ RunOutcome AnalysisShell::analyse(int teamPasses, bool process) {
   bool exportsWritten = true;
   GetIndivStats(form_, lists_, host_, [&](std::size_t blue, std::size_t red) {
     reportWritten = writeReport(blue, red);
-    exportsWritten = writeExports(blue, red);
+    exportsWritten = writeExports(blue, red, reportWritten);
   });
   if (process) host_.setProcessCaption("Process");
   host_.setValue(host_.maximum());
@@ -164,8 +167,10 @@ bool AnalysisShell::writeReport(std::size_t blue, std::size_t red) {
 
 // The exports come from the same slots and lists as the report, while the
 // lists still hold this analysis (a Process run empties them at its end).
-// Like the report, none is ever written onto a log of the run.
-bool AnalysisShell::writeExports(std::size_t blue, std::size_t red) {
+// Like the report, none is ever written onto a log of the run, nor onto an
+// output the same analysis wrote before it (say --json naming the report):
+// one would silently replace the other.
+bool AnalysisShell::writeExports(std::size_t blue, std::size_t red, bool reportWritten) {
   if (outputs_.json.empty() && outputs_.csvDir.empty()) return true;
   const ReportNumbers numbers(form_.slots, lists_, blue, red);
   bool written = true;
@@ -177,20 +182,33 @@ bool AnalysisShell::writeExports(std::size_t blue, std::size_t red) {
                        problem.reason});
     written = false;
   };
-  const auto input = [&](const std::filesystem::path& file) -> std::optional<ExportProblem> {
+  // What this analysis has written so far, by identity.
+  std::vector<std::pair<FileIdentity, std::string>> writtenFiles;
+  const auto noteWritten = [&](const std::filesystem::path& file, const std::string& what) {
+    if (const auto identity = identityOf(file)) writtenFiles.emplace_back(*identity, what);
+  };
+  if (reportWritten) noteWritten(lastReport_, "the report " + lastReport_.string());
+  const auto taken = [&](const std::filesystem::path& file) -> std::optional<ExportProblem> {
     if (const std::filesystem::path* log = sequence_.inputs.find(file)) {
       return ExportProblem{file, "it is the log " + log->string()};
+    }
+    if (const auto identity = identityOf(file)) {
+      for (const auto& [other, what] : writtenFiles) {
+        if (other == *identity) return ExportProblem{file, "it is " + what};
+      }
     }
     return std::nullopt;
   };
   if (!outputs_.json.empty()) {
-    auto problem = outputs_.json == kStandardStream ? std::nullopt : input(outputs_.json);
+    const bool toStdout = outputs_.json == kStandardStream;
+    auto problem = toStdout ? std::nullopt : taken(outputs_.json);
     if (!problem) problem = writeJsonFile(outputs_.json, numbers, {outputs_.generator, loadedLogs_});
     if (problem) complain("JSON export", *problem);
+    if (!problem && !toStdout) noteWritten(outputs_.json, "the JSON export " + outputs_.json.string());
   }
   if (!outputs_.csvDir.empty()) {
-    auto problem = input(outputs_.csvDir / kPlayersCsvFile);
-    if (!problem) problem = input(outputs_.csvDir / kTeamsCsvFile);
+    auto problem = taken(outputs_.csvDir / kPlayersCsvFile);
+    if (!problem) problem = taken(outputs_.csvDir / kTeamsCsvFile);
     if (!problem) problem = writeCsvFiles(outputs_.csvDir, numbers);
     if (problem) complain("CSV export", *problem);
   }

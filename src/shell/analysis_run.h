@@ -80,7 +80,7 @@ class AnalysisShell {
   template <class Command>
   RunOutcome guarded(bool process, Command command);
   bool writeReport(std::size_t blue, std::size_t red);
-  bool writeExports(std::size_t blue, std::size_t red);
+  bool writeExports(std::size_t blue, std::size_t red, bool reportWritten);
   std::filesystem::path reportPath();
   void subOpenHtml(bool reportWritten);
 

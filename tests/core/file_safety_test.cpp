@@ -135,6 +135,33 @@ TEST_F(FileSafetyTest, AnExportOrAReportOntoALogReadFromStandardInputIsNotWritte
   EXPECT_EQ(strayFiles(dir.path()), std::vector<std::string>{});
 }
 
+// Two outputs of one analysis never share a file: the later one would
+// replace the earlier and the run would still pass for a success.
+TEST_F(FileSafetyTest, AnExportOntoAnotherOutputOfTheSameRunIsNotWritten) {
+  writeBytes(dir / "game.log", kLog);
+  ASSERT_EQ(analyse({path("game.log")}).status, 0);
+  const std::string report = readBytes(dir / "game.html");
+  std::filesystem::create_directories(dir / "csv");
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--json", path("game.html"), path("game.log")},
+       "korvex: Cannot write the JSON export " + path("game.html") + ": it is the report " +
+           path("game.html") + "\n"},
+      {{"--json", path("csv/teams.csv"), "--csv", path("csv"), path("game.log")},
+       "korvex: Cannot write the CSV export " + path("csv/teams.csv") + ": it is the JSON export " +
+           path("csv/teams.csv") + "\n"},
+  };
+  for (const auto& c : cases) {
+    const auto run = analyse(c.args);
+    EXPECT_EQ(run.status, 1) << c.args[1];
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(readBytes(dir / "game.html"), report);
+  }
+  EXPECT_EQ(strayFiles(dir.path()), std::vector<std::string>{});
+}
+
 // A side file that is one of the logs is reported once and left alone; the
 // run goes on and writes its report and the other side files.
 TEST_F(FileSafetyTest, ASideFileThatIsALogOfTheRunIsNotWritten) {
