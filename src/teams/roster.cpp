@@ -9,8 +9,9 @@ namespace korvex {
 void GetIndividualPlayers(Form1& form) {
   const KillIndex& index = form.killIndex();
   std::vector<bool> onRoster(index.names.size(), false);
-  for (std::string_view name : form.List7.rows()) {
-    const std::uint32_t id = index.names.find(name);
+  // Looking up the rows there are also lets every row appended below keep
+  // its number, so team placement looks up none of them again.
+  for (const std::uint32_t id : form.nameIdsOf(form.List7)) {
     if (id != NameIds::kNone) onRoster[id] = true;
   }
   const bool hadRows = form.List7.count() > 0;
