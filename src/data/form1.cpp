@@ -8,7 +8,9 @@ void Form1::clearTables() {
     table->clear();
   }
   recognizedAhead.reset(List1);
-  // Every row is gone, so no view into the arena remains.
+  // Every row is gone and the slots forget their names, so no view into the
+  // arena remains.
+  slots.forgetNames();
   arena.clear();
   killIndex_.reset();
   flagEventIndex_.reset();

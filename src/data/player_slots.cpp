@@ -1,11 +1,15 @@
 #include "data/player_slots.h"
 
+#include <algorithm>
+
 namespace korvex {
 
 void PlayerSlots::ensureNamesAndTeams(std::size_t n) {
   if (strName.size() < n) strName.resize(n);
   if (strTeam.size() < n) strTeam.resize(n);
 }
+
+void PlayerSlots::forgetNames() { std::fill(strName.begin(), strName.end(), std::string_view()); }
 
 void PlayerSlots::ensure(std::size_t n) {
   ensureNamesAndTeams(n);

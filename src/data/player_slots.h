@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/weapon_methods.h"
@@ -36,9 +36,12 @@ class WeaponTallies {
 
 // The per-player arrays. They grow on demand instead of stopping at a fixed
 // number of players; a slot never seen is an empty name with zero counts.
+// Names are views of table rows (they live as long as the tables' text, see
+// forgetNames) and teams are views of the program's own "Red" and "Blue":
+// with millions of players a slot costs no copy of its name.
 struct PlayerSlots {
-  std::vector<std::string> strName;
-  std::vector<std::string> strTeam;  // "Red", "Blue" or ""
+  std::vector<std::string_view> strName;
+  std::vector<std::string_view> strTeam;  // "Red", "Blue" or ""
   std::vector<Count> intFrags;
   std::vector<Count> intDeaths;
   std::vector<Count> intSuicides;
@@ -58,6 +61,8 @@ struct PlayerSlots {
   // The same for the names and teams alone: team placement needs a slot for
   // every roster player, the counts only the statistics' players.
   void ensureNamesAndTeams(std::size_t n);
+  // Empties every name, for when the text of the tables goes.
+  void forgetNames();
 };
 
 }  // namespace korvex

@@ -140,8 +140,7 @@ class StatsPass {
       for (std::size_t c = 0; c < kFlagKindCount; ++c) *flagColumns[c] = credit.count[kColumnKinds[c]];
       // GetFlagInfo marks the team slot at the player's row in its own table.
       slots.ensure(player.teamRow + 1);
-      slots.strTeam[player.teamRow] =
-          std::string(FlagCredits::teamAfter(credit, kColumnKinds, slots.strTeam[player.teamRow]));
+      slots.strTeam[player.teamRow] = FlagCredits::teamAfter(credit, kColumnKinds, slots.strTeam[player.teamRow]);
 
       const std::uint32_t sentryId = sentryNames.find(player.name);
       slots.intSentKill[s] = sentryId == NameIds::kNone ? 0 : sentryCount[sentryId];
@@ -186,7 +185,7 @@ class StatsPass {
 
 std::array<std::string, StatisticsLists::kColumnCount> playerRow(const PlayerSlots& slots,
                                                                  std::size_t s) {
-  return {slots.strName[s],
+  return {std::string(slots.strName[s]),
           std::to_string(slots.intFrags[s]),
           std::to_string(slots.intDeaths[s]),
           std::to_string(slots.intSuicides[s]),
@@ -247,7 +246,7 @@ void GetIndivStats(Form1& form, StatisticsLists& lists, Progress& progress,
   const std::size_t playerCount = blueCount + form.List9.count();
   PlayerSlots& slots = form.slots;
   slots.ensure(playerCount);
-  for (std::string& name : slots.strName) name.clear();
+  std::fill(slots.strName.begin(), slots.strName.end(), std::string_view());
   for (auto* counts : {&slots.intFrags, &slots.intDeaths, &slots.intFlagGrabs, &slots.intFCDefends,
                        &slots.intFlagCaptures, &slots.intFlagDefends, &slots.intBaseDefends,
                        &slots.intFCKills}) {

@@ -1,5 +1,6 @@
 #include "teams/team_resolution.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "teams/flag_credits.h"
@@ -25,7 +26,7 @@ void SplitByColor(Form1& form) {
   PlayerSlots& slots = form.slots;
   const std::size_t players = form.List7.count();
   slots.ensureNamesAndTeams(players);
-  for (std::string& team : slots.strTeam) team.clear();
+  std::fill(slots.strTeam.begin(), slots.strTeam.end(), std::string_view());
 
   const std::span<const std::string_view> names = form.List7.rows();
   const FlagCredits credits(form.flagEventIndex(), names);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,13 +111,19 @@ int occurrences(const std::string& text, const std::string& part) {
 
 std::size_t tally(std::string_view method) { return *weaponIndex(method); }
 
+// A slot's name is a view: the texts of the tests' names stay here.
+std::string_view keptName(const std::string& name) {
+  static std::deque<std::string> names;
+  return names.emplace_back(name);
+}
+
 // Slots with a name and distinct counts per slot: frags 10 + s, deaths
 // 20 + s, suicides 30 + s, flag grabs s + 1, one FC defend, nothing else.
 PlayerSlots numberedSlots(const Lines& names) {
   PlayerSlots slots;
   slots.ensure(names.size());
   for (std::size_t s = 0; s < names.size(); ++s) {
-    slots.strName[s] = names[s];
+    slots.strName[s] = keptName(names[s]);
     slots.intFrags[s] = 10 + static_cast<Count>(s);
     slots.intDeaths[s] = 20 + static_cast<Count>(s);
     slots.intSuicides[s] = 30 + static_cast<Count>(s);
@@ -191,7 +198,7 @@ void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.what; }
 
 Lines rowLines(const PlayerSlots& slots, const std::string& colour, std::size_t s, const Lines& cells) {
   Lines lines = {"<TR><td>", colour == "blue" ? "<font color=#0000FF>" : "<font color=#FF0000>",
-                 slots.strName[s] + "</font></TD>"};
+                 std::string(slots.strName[s]) + "</font></TD>"};
   lines.insert(lines.end(), cells.begin(), cells.end());
   lines.push_back("</tr>");
   return lines;

@@ -47,7 +47,7 @@ void setWeaponKills(literal::Slots& slots, std::size_t w, std::size_t s, Count n
 // Slots: the core's PlayerSlots or the reference's Slots (the same arrays).
 template <class Slots>
 std::string slotText(const Slots& slots, std::size_t s) {
-  std::string text = "\"" + slots.strName[s] + "\" team \"" + slots.strTeam[s] + "\":";
+  std::string text = "\"" + std::string(slots.strName[s]) + "\" team \"" + std::string(slots.strTeam[s]) + "\":";
   for (const auto* counts : {&slots.intFrags, &slots.intDeaths, &slots.intSuicides,
                              &slots.intFlagGrabs, &slots.intFCDefends, &slots.intFlagCaptures,
                              &slots.intFlagDefends, &slots.intBaseDefends, &slots.intFCKills,
@@ -314,7 +314,7 @@ TEST(IndivStats, FlagCountsMarkTheTeamSlotAtTheTeamRow) {
   StatisticsLists lists;
   RecordingProgress progress;
   GetIndivStats(form, lists, progress, [](std::size_t, std::size_t) {});
-  EXPECT_EQ(form.slots.strTeam, (std::vector<std::string>{"Red", "Blue", "x2", "x3"}));
+  EXPECT_EQ(form.slots.strTeam, (std::vector<std::string_view>{"Red", "Blue", "x2", "x3"}));
 }
 
 // ---- The statistics lists ----

@@ -200,7 +200,7 @@ TEST(TeamResolution, MatchesTheReferenceOnRandomRecords) {
     // Marks left by an earlier run, different on the two sides, must not matter.
     fast.slots.ensure(kSlotCount);
     plain.slots.ensure(kSlotCount);
-    for (std::string& team : fast.slots.strTeam) team = random.chance(50) ? "Red" : "Blue";
+    for (std::string_view& team : fast.slots.strTeam) team = random.chance(50) ? "Red" : "Blue";
     for (std::string& team : plain.slots.strTeam) team = random.chance(50) ? "Red" : "Blue";
     SplitByColor(fast);
     literal::SplitByColor(plain);
