@@ -8,6 +8,7 @@
 #endif
 #include <iostream>
 #include <new>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -147,9 +148,18 @@ int run(int argc, char** argv, const korvex::StandardStreams& streams) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    // --help and --version end here with 0; every usage error with 2.
-    const int status = app.exit(error);
-    return status == 0 ? 0 : 2;
+    // --help and --version end here with 0, once their text is out; every
+    // usage error with 2.
+    std::ostringstream text;
+    if (app.exit(error, text, std::cerr) != 0) return 2;
+    const korvex::FileError written = streams.outputClosed
+                                          ? korvex::FileError{korvex::errnoReason(EBADF)}
+                                          : korvex::writeToStandardOutput(text.str());
+    if (written) {
+      std::cerr << "korvex: cannot write to standard output: " << written.reason << "\n";
+      return 1;
+    }
+    return 0;
   }
   const auto stdinLogs = std::count(logs.begin(), logs.end(), "-");
   if (stdinLogs > 1) return usageError("standard input (-) can be read only once");

@@ -52,6 +52,22 @@ TEST_F(CliFailureTest, StandardOutputThatCannotBeWrittenFailsWithOneMessage) {
   }
 }
 
+// --help and --version have nothing to give but their text: when it cannot
+// be written, they fail as a run would.
+TEST_F(CliFailureTest, HelpOrVersionThatCannotBeWrittenFailsWithOneMessage) {
+  const std::pair<const char*, const char*> outputs[] = {{"/dev/full", "No space left on device"},
+                                                         {"-", "Bad file descriptor"}};
+  for (const char* option : {"--help", "--version"}) {
+    for (const auto& [out, reason] : outputs) {
+      CliOptions options;
+      options.stdoutPath = out;
+      const auto run = runKorvex({option}, dir.path(), options);
+      EXPECT_EQ(run.status, 1) << option << " > " << out;
+      EXPECT_EQ(run.err, std::string("korvex: cannot write to standard output: ") + reason + "\n");
+    }
+  }
+}
+
 // A closed standard stream is no empty log and no place for the JSON.
 TEST_F(CliFailureTest, ClosedStandardStreamsAreNoEmptyLogAndNoPlaceForTheJson) {
   CliOptions closedInput;
