@@ -19,9 +19,3 @@ class InternalError : public std::logic_error {
 [[noreturn]] void internalError(const char* what);
 
 }  // namespace korvex
-
-// Checks a promise; cheap enough for release builds.
-#define KORVEX_CHECK(condition, what)      \
-  do {                                     \
-    if (!(condition)) ::korvex::internalError(what); \
-  } while (false)

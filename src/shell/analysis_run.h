@@ -62,13 +62,10 @@ class AnalysisShell {
 
   Form1& form() { return form_; }
   StatisticsLists& lists() { return lists_; }
-  // The log most recently chosen in the file dialog (empty after a cancel).
-  const std::filesystem::path& chosenLog() const { return chosenLog_; }
   // The report path the last analysis wrote or tried to write.
   const std::filesystem::path& lastReport() const { return lastReport_; }
-  // The logs loaded since the tables were last emptied, as they were given.
-  const std::vector<std::filesystem::path>& loadedLogs() const { return loadedLogs_; }
-  // The same logs by identity: no output is written onto one of them.
+  // The logs loaded since the tables were last emptied, by identity: no
+  // output is written onto one of them.
   const InputFiles& inputs() const { return sequence_.inputs; }
   // How many event lines those loads put into List1.
   std::size_t eventLinesLoaded() const { return eventLinesLoaded_; }
