@@ -126,6 +126,9 @@ void DialogsTest::folderDialogReturnsTheChosenFolderOrEmpty() {
       dialog.reject();
       return;
     }
+    // selectFile() leaves the name field alone while it has the focus, which
+    // it gets when the dialog becomes active, at a moment of its own.
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     dialog.selectFile(folder);
     static_cast<QDialog&>(dialog).accept();  // what the Choose button does
   });
