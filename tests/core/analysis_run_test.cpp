@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <new>
+
 #include "core/child_process.h"
 #include "core/fake_host.h"
 #include "core/temp_dir.h"
@@ -257,6 +259,61 @@ TEST_F(AnalysisRunTest, SideFolderThatIsAFileIsReportedOnceAndTheRunGoesOn) {
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_NE(host.messages[0].text.find("side file"), std::string::npos);
   EXPECT_TRUE(mentions(report("chain.html"), "Delta"));
+}
+
+// A host whose progress bar runs out of memory once, at the given value: a
+// stage that fails half way, as one would on a machine at its limits.
+class FailingHost : public FakeHost {
+ public:
+  std::int64_t failAt = 20;
+  void setValue(std::int64_t value) override {
+    FakeHost::setValue(value);
+    if (value == failAt) {
+      failAt = -1;
+      throw std::bad_alloc();
+    }
+  }
+};
+
+// A command that fails half way says so once, naming the log and the
+// reason, leaves nothing half done behind, and the program goes on: the
+// next command works as if the failed one had not been.
+TEST_F(AnalysisRunTest, AFailedCommandSaysWhyAndTheNextOneWorks) {
+  for (const bool process : {false, true}) {
+    SCOPED_TRACE(process ? "Process" : "Open");
+    FailingHost failing;
+    failing.program = host.program;
+    failing.side = host.side;
+    failing.dialogAnswers = {dir / "chain.log", dir / "chain.log"};
+    AnalysisShell run(failing);
+    std::filesystem::remove(dir / "chain.html");
+    if (process) {
+      run.mnuAppend_Click();
+      ASSERT_EQ(run.mnuOpen_Click(), RunOutcome::Loaded);
+    }
+    EXPECT_EQ(process ? run.cmdProcess_Click() : run.mnuOpen_Click(), RunOutcome::Failed);
+    ASSERT_EQ(failing.messages.size(), 1u);
+    EXPECT_EQ(failing.messages[0].text,
+              "Cannot analyse the log " + (dir / "chain.log").string() + ": Cannot allocate memory");
+    EXPECT_EQ(failing.messages[0].icon, MessageIcon::Stop);
+    EXPECT_EQ(failing.visibility.back(), false);
+    if (process) {
+      EXPECT_EQ(failing.captions.back(), "Process");
+    }
+    EXPECT_EQ(run.form().List1.count(), 0u);
+    EXPECT_EQ(run.lists().count(), 0u);
+    EXPECT_TRUE(failing.opened.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "chain.html"));
+
+    if (process) {
+      ASSERT_EQ(run.mnuOpen_Click(), RunOutcome::Loaded);
+      EXPECT_EQ(run.cmdProcess_Click(), RunOutcome::ReportOpened);
+    } else {
+      EXPECT_EQ(run.mnuOpen_Click(), RunOutcome::ReportOpened);
+    }
+    EXPECT_EQ(failing.messages.size(), 1u);
+    EXPECT_TRUE(mentions(report("chain.html"), process ? "Charlie" : "Delta"));
+  }
 }
 
 }  // namespace
