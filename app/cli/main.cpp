@@ -145,6 +145,11 @@ int run(int argc, char** argv, const korvex::StandardStreams& streams) {
       ->check(seconds)
       ->needs(watchOption);
   app.set_version_flag("--version", std::string("korvex ") + korvex::kVersion);
+  // A usage error quotes the arguments it is about, which may be file names:
+  // they cannot forge a line of output either.
+  app.failure_message([](const CLI::App*, const CLI::Error& error) {
+    return korvex::printable(error.what()) + "\nRun with --help for more information.\n";
+  });
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -170,6 +170,14 @@ TEST_F(CliFailureTest, ControlCharactersInPrintedPathsAreEscaped) {
   run = analyse({path("korvex: forged\r\n\x1b[2K.log")});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "korvex: File Not Found: " + path("korvex: forged\\r\\n\\x1b[2K.log") + "\n");
+
+  // A name that begins with a dash is taken for an option: the usage error
+  // quotes it, escaped too.
+  run = runKorvex({path("game.log"), "-x\nkorvex: forged.log"}, dir.path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "The following argument was not expected: -x\\nkorvex: forged.log\n"
+            "Run with --help for more information.\n");
 }
 
 }  // namespace
