@@ -16,8 +16,8 @@ cmake --build "$dir" --parallel "${JOBS:-$(nproc)}"
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 # A memory ceiling or a small address-space limit means nothing under the
-# sanitizer, whose shadow memory multiplies the resident size. Two tests of
+# sanitizer, whose shadow memory multiplies the resident size. One test of
 # the single-threaded literal reference alone would take minutes under it
 # and exercise no thread.
-left_out='StayWithinMemory|AddressSpace|RuleRoutineContract\.FalseChangesNothing|LargeLogsWithManyPlayers'
+left_out='StayWithinMemory|AddressSpace|LargeLogsWithManyPlayers'
 ctest --test-dir "$dir" --output-on-failure --parallel "${JOBS:-$(nproc)}" -E "$left_out"
