@@ -280,6 +280,9 @@ TEST_P(WatchFollowTest, WaitsForTheLogsFolderToComeBack) {
   writeBytes(live / log, parts[0]);
   start();
   ASSERT_TRUE(showsOneShotOf(parts[0]));
+  // The refresh ends with the live page, after the files compared: the
+  // folder goes once it is written, not while its temporary file is there.
+  ASSERT_TRUE(waitForRefreshesAbove(0)) << watch->err();
   std::filesystem::remove_all(live / "logs");
   const std::string gone = "korvex: the log logs/game.log is gone; waiting for it to come back\n";
   ASSERT_TRUE(eventually([&] { return countOf(watch->err(), gone) > 0; })) << watch->err();
@@ -382,6 +385,9 @@ TEST_F(WatchTest, TellsAProblemOnceAndGoesOn) {
   writeBytes(live / "game.log", parts[0]);
   start();
   ASSERT_TRUE(showsOneShotOf(parts[0]));
+  // The live page is written after the files compared: the folder goes
+  // once the refresh is over, not while that temporary file is in it.
+  ASSERT_TRUE(waitForRefreshesAbove(0)) << watch->err();
 
   std::filesystem::remove_all(live / "out");
   append(live / "game.log", parts[1]);
