@@ -72,6 +72,8 @@ for name in Maintainer Section Priority Description; do
   [[ -n $(field "$name") ]] || fail "no $name field"
 done
 [[ -z $(field Homepage) ]] || fail "has a Homepage field"
+# Debian's section games is for games, installed in /usr/games.
+[[ $(field Section) != games || -d $root/usr/games ]] || fail "Section is games, but nothing is in /usr/games"
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/org.korvex.loganalyzer.metainfo.xml" ||
   fail "the AppStream metadata has no release $version"
 
