@@ -14,6 +14,7 @@ void Form1::clearTables() {
   arena.clear();
   killIndex_.reset();
   flagEventIndex_.reset();
+  killNameCredits_.reset();
   for (RowIds& cached : rowIds_) cached = {};
 }
 
@@ -24,6 +25,18 @@ const FlagEventIndex& Form1::flagEventIndex() {
     flagEventIndexVersions_ = versions;
   }
   return *flagEventIndex_;
+}
+
+const FlagCredits& Form1::killNameCredits() {
+  const KillIndex& index = killIndex();
+  const FlagEventIndex& events = flagEventIndex();
+  const std::array<std::uint64_t, 3> versions{killIndexBuilds_, List5.version(), List6.version()};
+  if (!killNameCredits_ || versions != killNameCreditsVersions_) {
+    killNameCredits_.reset();  // the old one's memory goes first
+    killNameCredits_ = std::make_unique<FlagCredits>(events, index.names.names());
+    killNameCreditsVersions_ = versions;
+  }
+  return *killNameCredits_;
 }
 
 const KillIndex& Form1::killIndex() {

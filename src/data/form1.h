@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/flag_credits.h"
 #include "data/flag_event_index.h"
 #include "data/kill_index.h"
 #include "data/player_slots.h"
@@ -48,6 +49,11 @@ class Form1 {
   const KillIndex& killIndex();
   // The flag-event table grouped by player text, likewise.
   const FlagEventIndex& flagEventIndex();
+  // What the flag-event table credits each name of the kill index (by its
+  // number there), built on first use and again whenever either table has
+  // changed since: team placement and the statistics ask it of the same
+  // names, and with millions of names it is worth working out once.
+  const FlagCredits& killNameCredits();
   // The kill index's number of each row of the roster or a team table
   // (NameIds::kNone for a name outside the kill table). The placement passes
   // and the statistics read these tables again and again while rows are
@@ -73,6 +79,8 @@ class Form1 {
   }
   std::unique_ptr<FlagEventIndex> flagEventIndex_;
   std::array<std::uint64_t, 2> flagEventIndexVersions_{};
+  std::unique_ptr<FlagCredits> killNameCredits_;
+  std::array<std::uint64_t, 3> killNameCreditsVersions_{};  // kill index build, List5, List6
 };
 
 }  // namespace korvex

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,8 @@ class NameIds {
 
   std::size_t size() const { return names_.size(); }
   std::string_view name(std::uint32_t id) const { return names_[id]; }
+  // Every name, by number.
+  std::span<const std::string_view> names() const { return names_; }
 
   // Whether the table has given up the quick hash.
   bool usesSipHash() const { return sip_; }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "io/parallel.h"
-#include "teams/flag_credits.h"
+#include "teams/row_credits.h"
 
 namespace korvex {
 namespace {
@@ -119,9 +119,14 @@ class StatsPass {
   void countEventsAndWeapons(Progress& progress) {
     PlayerSlots& slots = form_.slots;
     std::vector<std::string_view> names;
+    std::vector<std::uint32_t> ids;
     names.reserve(players_.size());
-    for (const TeamPlayer& player : players_) names.push_back(player.name);
-    const FlagCredits credits(form_.flagEventIndex(), names);
+    ids.reserve(players_.size());
+    for (const TeamPlayer& player : players_) {
+      names.push_back(player.name);
+      ids.push_back(player.id);
+    }
+    const RowCredits credits(form_, names, ids);
 
     NameIds sentryNames;
     std::vector<Count> sentryCount;
@@ -133,7 +138,7 @@ class StatsPass {
 
     for (std::size_t s = 0; s < players_.size(); ++s) {
       const TeamPlayer& player = players_[s];
-      const FlagCredits::Credit& credit = credits.credit(s);
+      const FlagCredits::Credit& credit = credits.of(s);
       Count* flagColumns[kFlagKindCount] = {&slots.intFlagGrabs[s],    &slots.intFCDefends[s],
                                             &slots.intFlagCaptures[s], &slots.intFlagDefends[s],
                                             &slots.intBaseDefends[s],  &slots.intFCKills[s]};

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "teams/flag_credits.h"
+#include "teams/row_credits.h"
 
 namespace korvex {
 namespace {
@@ -29,12 +29,12 @@ void SplitByColor(Form1& form) {
   std::fill(slots.strTeam.begin(), slots.strTeam.end(), std::string_view());
 
   const std::span<const std::string_view> names = form.List7.rows();
-  const FlagCredits credits(form.flagEventIndex(), names);
+  const std::vector<std::uint32_t>& ids = form.nameIdsOf(form.List7);
+  const RowCredits credits(form, names, ids);
   for (std::size_t i = 0; i < players; ++i) {
     slots.strName[i] = names[i];
-    slots.strTeam[i] = FlagCredits::teamAfter(credits.credit(i), kSplitOrder, slots.strTeam[i]);
+    slots.strTeam[i] = FlagCredits::teamAfter(credits.of(i), kSplitOrder, slots.strTeam[i]);
   }
-  const std::vector<std::uint32_t>& ids = form.nameIdsOf(form.List7);
   for (std::size_t i = 0; i < players; ++i) {
     if (slots.strTeam[i] == "Blue") form.appendName(form.List8, names[i], ids[i]);
     if (slots.strTeam[i] == "Red") form.appendName(form.List9, names[i], ids[i]);

@@ -11,7 +11,7 @@
 
 #include "core/test_names.h"
 #include "reference/literal_form.h"
-#include "teams/flag_credits.h"
+#include "data/flag_credits.h"
 #include "test_support_records.h"
 
 namespace korvex {

@@ -1,4 +1,4 @@
-#include "teams/flag_credits.h"
+#include "data/flag_credits.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,0 +1,18 @@
+#include "teams/row_credits.h"
+
+namespace korvex {
+
+RowCredits::RowCredits(Form1& form, std::span<const std::string_view> names,
+                       std::span<const std::uint32_t> ids)
+    : shared_(form.killNameCredits()), ids_(ids) {
+  std::vector<std::string_view> others;
+  for (std::size_t r = 0; r < names.size(); ++r) {
+    if (ids[r] != NameIds::kNone) continue;
+    if (otherOf_.empty()) otherOf_.assign(names.size(), 0);
+    otherOf_[r] = static_cast<std::uint32_t>(others.size());
+    others.push_back(names[r]);
+  }
+  if (!others.empty()) others_.emplace(form.flagEventIndex(), others);
+}
+
+}  // namespace korvex

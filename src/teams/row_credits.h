@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "data/flag_credits.h"
+#include "data/form1.h"
+
+namespace korvex {
+
+// GetFlagInfo's credit for each row of the roster or the team tables. A row
+// whose name is in the kill table takes the credit the form keeps for that
+// name (Form1::killNameCredits); the few others, rows an earlier analysis
+// left, are credited among themselves.
+class RowCredits {
+ public:
+  // names[r] is the row's name, ids[r] its number in the kill index or
+  // NameIds::kNone. The form's credits must not change while this is used.
+  RowCredits(Form1& form, std::span<const std::string_view> names, std::span<const std::uint32_t> ids);
+
+  const FlagCredits::Credit& of(std::size_t row) const {
+    const std::uint32_t id = ids_[row];
+    return id != NameIds::kNone ? shared_.credit(id) : others_->credit(otherOf_[row]);
+  }
+
+ private:
+  const FlagCredits& shared_;
+  std::span<const std::uint32_t> ids_;
+  std::vector<std::uint32_t> otherOf_;  // by row without a number: its place among the others
+  std::optional<FlagCredits> others_;
+};
+
+}  // namespace korvex
