@@ -75,11 +75,10 @@ KillIndex KillIndex::build(const Table& killers, const Table& victims, const Tab
   }
   const std::uint32_t himself = index.names.intern("Himself");
 
-  index.firstAsKiller.assign(index.names.size(), kNoRecord);
-  index.firstAsKillVictim.assign(index.names.size(), kNoRecord);
+  index.firstKill.assign(index.names.size(), kNoRecord);
   for (std::size_t k = n; k-- > 0;) {
-    index.firstAsKiller[index.killer[k]] = k;
-    if (index.killer[k] != himself) index.firstAsKillVictim[index.victim[k]] = k;
+    index.firstKill[index.killer[k]] = k;
+    if (index.killer[k] != himself) index.firstKill[index.victim[k]] = k;
   }
   return index;
 }

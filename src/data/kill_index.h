@@ -24,10 +24,9 @@ struct KillIndex {
   std::vector<std::uint32_t> killer;  // by record
   std::vector<std::uint32_t> victim;  // by record
   std::vector<std::uint8_t> method;   // by record
-  // By name: the first record with that name as killer, and the first with it
-  // as victim of a real kill (killer not "Himself").
-  std::vector<std::uint64_t> firstAsKiller;
-  std::vector<std::uint64_t> firstAsKillVictim;
+  // By name: the first record with that name as killer or as victim of a
+  // real kill (killer not "Himself").
+  std::vector<std::uint64_t> firstKill;
 
   std::size_t records() const { return killer.size(); }
 

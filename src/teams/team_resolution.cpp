@@ -58,7 +58,7 @@ void subCheckTeam(Form1& form) {
     const std::uint32_t id = rosterIds[i];
     // A name outside the kill table is in no record and so is never placed.
     if (id == NameIds::kNone || inBlue(id) || inRed(id)) continue;
-    const std::uint64_t k = std::min(index.firstAsKiller[id], index.firstAsKillVictim[id]);
+    const std::uint64_t k = index.firstKill[id];
     if (k == KillIndex::kNoRecord) continue;
     // The four checks of the first record that stops the scan; records
     // before it are suicides of this player and change nothing.
