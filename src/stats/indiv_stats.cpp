@@ -38,61 +38,54 @@ struct Buckets {
   std::vector<std::uint32_t> records;
 };
 
-// The given suicide records, grouped by victim in record order.
-Buckets byVictim(const KillIndex& index, const std::vector<std::uint32_t>& records) {
-  Buckets buckets;
-  buckets.begin.assign(index.names.size() + 1, 0);
-  for (const std::uint32_t k : records) ++buckets.begin[index.victim[k] + 1];
-  for (std::size_t i = 1; i < buckets.begin.size(); ++i) buckets.begin[i] += buckets.begin[i - 1];
-  buckets.records.resize(records.size());
-  std::vector<std::size_t> fill(buckets.begin.begin(), buckets.begin.end() - 1);
-  for (const std::uint32_t k : records) buckets.records[fill[index.victim[k]]++] = k;
-  return buckets;
-}
-
 class StatsPass {
  public:
   // One walk over the kill table gathers what both passes need: kills and
-  // deaths per name, the suicide records, and the weapon tallies, which go
-  // straight into the first slot of their killer (the slots must be there).
+  // deaths per team player, the suicide records of team players, and the
+  // weapon tallies, which go straight into the first slot of their killer
+  // (the slots must be there). Only the names of the team tables are
+  // counted: with millions of names in the kill table, nothing here is kept
+  // per name but the number of its player.
   StatsPass(Form1& form, const KillIndex& index)
-      : form_(form),
-        index_(index),
-        players_(teamPlayers(form)),
-        killerCount_(index.names.size(), 0),
-        victimCount_(index.names.size(), 0),
-        taken_(index.records(), false) {
-    std::vector<std::uint32_t> firstSlot(index_.names.size(), NameIds::kNone);
+      : form_(form), index_(index), players_(teamPlayers(form)), taken_(index.records(), false) {
+    playerOf_.assign(index_.names.size(), NameIds::kNone);
+    std::vector<std::uint32_t> firstSlot;  // by player
     for (std::size_t s = 0; s < players_.size(); ++s) {
       const std::uint32_t id = players_[s].id;
-      if (id != NameIds::kNone && firstSlot[id] == NameIds::kNone) {
-        firstSlot[id] = static_cast<std::uint32_t>(s);
+      if (id != NameIds::kNone && playerOf_[id] == NameIds::kNone) {
+        playerOf_[id] = static_cast<std::uint32_t>(firstSlot.size());
+        firstSlot.push_back(static_cast<std::uint32_t>(s));
       }
     }
-    // Weapon records per slot: counted in this walk, gathered in the next.
+    killerCount_.assign(firstSlot.size(), 0);
+    victimCount_.assign(firstSlot.size(), 0);
+    suicides_.begin.assign(firstSlot.size() + 1, 0);
+    // Weapon records per slot and suicides per player: counted in this walk,
+    // gathered in the next.
     std::vector<std::uint32_t> weaponBegin(players_.size() + 1, 0);
     for (std::size_t k = 0; k < index.records(); ++k) {
-      ++killerCount_[index.killer[k]];
-      ++victimCount_[index.victim[k]];
+      const std::uint32_t killer = playerOf_[index.killer[k]];
+      const std::uint32_t victim = playerOf_[index.victim[k]];
+      if (killer != NameIds::kNone) ++killerCount_[killer];
+      if (victim != NameIds::kNone) ++victimCount_[victim];
       const std::uint8_t method = index.method[k];
       if (method == KillIndex::kSuicideMethod) {
-        suicides_.push_back(static_cast<std::uint32_t>(k));
+        if (victim != NameIds::kNone) ++suicides_.begin[victim + 1];
         continue;
       }
       // Each tally takes only its own records: no other count reads them.
-      const std::uint32_t slot = firstSlot[index.killer[k]];
-      if (method < kWeaponCount && slot != NameIds::kNone) {
-        ++weaponBegin[slot + 1];
+      if (method < kWeaponCount && killer != NameIds::kNone) {
+        ++weaponBegin[firstSlot[killer] + 1];
         taken_[k] = true;
       }
     }
+    gatherSuicides();
     tallyWeapons(firstSlot, weaponBegin);
   }
 
   // Frags, deaths, then the suicides, which leave the kill table.
   void countFragsAndDeaths() {
-    const Buckets suicides = byVictim(index_, suicides_);
-    std::vector<bool> suicidesTaken(index_.names.size(), false);
+    std::vector<bool> suicidesTaken(killerCount_.size(), false);
     PlayerSlots& slots = form_.slots;
     for (std::size_t s = 0; s < players_.size(); ++s) {
       const TeamPlayer& player = players_[s];
@@ -101,15 +94,19 @@ class StatsPass {
       slots.intDeaths[s] = 0;
       slots.intSuicides[s] = 0;
       if (player.id == NameIds::kNone) continue;
-      slots.intFrags[s] = killerCount_[player.id];
-      slots.intDeaths[s] = victimCount_[player.id];
-      if (suicidesTaken[player.id]) continue;
-      suicidesTaken[player.id] = true;
-      for (std::size_t i = suicides.begin[player.id]; i < suicides.begin[player.id + 1]; ++i) {
-        const std::uint32_t k = suicides.records[i];
+      const std::uint32_t p = playerOf_[player.id];
+      slots.intFrags[s] = killerCount_[p];
+      slots.intDeaths[s] = victimCount_[p];
+      if (suicidesTaken[p]) continue;
+      suicidesTaken[p] = true;
+      for (std::size_t i = suicides_.begin[p]; i < suicides_.begin[p + 1]; ++i) {
+        const std::uint32_t k = suicides_.records[i];
         taken_[k] = true;
-        --killerCount_[index_.killer[k]];
-        --victimCount_[index_.victim[k]];
+        // Only the counts of team players are ever read.
+        if (const std::uint32_t killer = playerOf_[index_.killer[k]]; killer != NameIds::kNone) {
+          --killerCount_[killer];
+        }
+        --victimCount_[p];
         ++slots.intSuicides[s];
       }
     }
@@ -154,13 +151,27 @@ class StatsPass {
     }
   }
 
+  // The suicide records of each team player, in record order, from their
+  // numbers counted in suicides_.begin.
+  void gatherSuicides() {
+    std::vector<std::size_t>& begin = suicides_.begin;
+    for (std::size_t p = 1; p < begin.size(); ++p) begin[p] += begin[p - 1];
+    suicides_.records.resize(begin.back());
+    std::vector<std::size_t> fill(begin.begin(), begin.end() - 1);
+    for (std::size_t k = 0; k < index_.records(); ++k) {
+      if (index_.method[k] != KillIndex::kSuicideMethod) continue;
+      const std::uint32_t victim = playerOf_[index_.victim[k]];
+      if (victim != NameIds::kNone) suicides_.records[fill[victim]++] = static_cast<std::uint32_t>(k);
+    }
+  }
+
   // The weapon tallies of every slot, from the records taken for them.
   void tallyWeapons(const std::vector<std::uint32_t>& firstSlot, std::vector<std::uint32_t>& begin) {
     for (std::size_t s = 1; s < begin.size(); ++s) begin[s] += begin[s - 1];
     std::vector<std::uint8_t> methods(begin.back());
     std::vector<std::uint32_t> fill(begin.begin(), begin.end() - 1);
     for (std::size_t k = 0; k < index_.records(); ++k) {
-      if (taken_[k]) methods[fill[firstSlot[index_.killer[k]]]++] = index_.method[k];
+      if (taken_[k]) methods[fill[firstSlot[playerOf_[index_.killer[k]]]]++] = index_.method[k];
     }
     std::array<Count, kWeaponCount> counts;
     for (std::size_t s = 0; s < players_.size(); ++s) {
@@ -182,9 +193,10 @@ class StatsPass {
   Form1& form_;
   const KillIndex& index_;
   std::vector<TeamPlayer> players_;
-  std::vector<Count> killerCount_;
-  std::vector<Count> victimCount_;
-  std::vector<std::uint32_t> suicides_;
+  std::vector<std::uint32_t> playerOf_;  // by name: its number among the team players, or kNone
+  std::vector<Count> killerCount_;       // by player
+  std::vector<Count> victimCount_;       // by player
+  Buckets suicides_;                     // by player: the suicides of which it is the victim
   std::vector<char> taken_;  // by record; not vector<bool>: columns read it side by side
 };
 
