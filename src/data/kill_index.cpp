@@ -1,5 +1,9 @@
 #include "data/kill_index.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
+
 #include "data/weapon_methods.h"
 #include "io/parallel.h"
 
@@ -47,10 +51,22 @@ KillIndex KillIndex::build(const Table& killers, const Table& victims, const Tab
   forEachPiece(pieces, [&](std::size_t piece) {
     NameIds& names = local[piece];
     MethodCodes codes;
-    for (std::size_t k = first(piece), last = first(piece + 1); k < last; ++k) {
-      index.killer[k] = names.intern(killers.row(k));
-      index.victim[k] = names.intern(victims.row(k));
-      index.method[k] = codes.of(methods.row(k));
+    // Killer and victim of each record, numbered a block of records at a time.
+    constexpr std::size_t kBlock = 256;
+    std::array<std::string_view, 2 * kBlock> block;
+    std::array<std::uint32_t, 2 * kBlock> ids;
+    for (std::size_t k = first(piece), last = first(piece + 1); k < last; k += kBlock) {
+      const std::size_t count = std::min(kBlock, last - k);
+      for (std::size_t i = 0; i < count; ++i) {
+        block[2 * i] = killers.row(k + i);
+        block[2 * i + 1] = victims.row(k + i);
+      }
+      names.internAll(std::span(block.data(), 2 * count), ids.data());
+      for (std::size_t i = 0; i < count; ++i) {
+        index.killer[k + i] = ids[2 * i];
+        index.victim[k + i] = ids[2 * i + 1];
+        index.method[k + i] = codes.of(methods.row(k + i));
+      }
     }
   });
   if (pieces == 1) {

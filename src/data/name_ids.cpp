@@ -3,6 +3,19 @@
 #include <algorithm>
 
 namespace korvex {
+namespace {
+
+// Asks for the cache line of at to be loaded; where the compiler offers no
+// such hint, nothing.
+void prefetch(const void* at) {
+#if defined(__GNUC__)
+  __builtin_prefetch(at);
+#else
+  (void)at;
+#endif
+}
+
+}  // namespace
 
 std::uint32_t NameIds::find(std::string_view name) const {
   if (slots_.empty()) return kNone;
@@ -12,6 +25,25 @@ std::uint32_t NameIds::find(std::string_view name) const {
     const std::uint64_t slot = slots_[i];
     if (slot == 0) return kNone;
     if (sameHash(slot, h) && sameText(names_[idOf(slot)], name)) return idOf(slot);
+  }
+}
+
+void NameIds::internAll(std::span<const std::string_view> names, std::uint32_t* ids) {
+  constexpr std::size_t kAhead = 8;  // a power of two
+  std::uint64_t hashes[kAhead];
+  const bool sipBefore = sip_;
+  const auto look = [&](std::size_t i) {
+    const std::uint64_t h = hash(names[i]);
+    hashes[i % kAhead] = h;
+    if (!slots_.empty()) prefetch(&slots_[h & (slots_.size() - 1)]);
+  };
+  for (std::size_t i = 0; i < names.size() && i < kAhead; ++i) look(i);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::uint64_t h = hashes[i % kAhead];
+    if (i + kAhead < names.size()) look(i + kAhead);
+    // Should the table change its hash in between, the hashes looked up
+    // ahead are of the old one.
+    ids[i] = sip_ == sipBefore ? internHashed(names[i], h) : intern(names[i]);
   }
 }
 

@@ -26,25 +26,14 @@ class NameIds {
   explicit NameIds(const HashKey& key = runHashKey()) : key_(key) {}
 
   // The name's number; a new name gets the next one.
-  std::uint32_t intern(std::string_view name) {
-    // The common case inline: room left, and a short probe.
-    if ((names_.size() + 1) * 2 <= slots_.size()) {
-      const std::uint64_t h = hash(name);
-      const std::size_t mask = slots_.size() - 1;
-      std::size_t i = h & mask;
-      for (std::size_t probes = 0; probes <= kLongProbe; ++probes, i = (i + 1) & mask) {
-        const std::uint64_t slot = slots_[i];
-        if (slot == 0) {
-          const auto id = static_cast<std::uint32_t>(names_.size());
-          names_.push_back(name);
-          slots_[i] = slotOf(h, id);
-          return id;
-        }
-        if (sameHash(slot, h) && sameText(names_[idOf(slot)], name)) return idOf(slot);
-      }
-    }
-    return internSlowly(name);
-  }
+  std::uint32_t intern(std::string_view name) { return internHashed(name, hash(name)); }
+
+  // The numbers of many names at once, as intern() one after the other
+  // would give them (ids[i] for names[i]). Reads the table's slots a few
+  // names ahead, so that with millions of distinct names the misses of the
+  // cache overlap instead of following one another.
+  void internAll(std::span<const std::string_view> names, std::uint32_t* ids);
+
   // The name's number, or kNone when it has none.
   std::uint32_t find(std::string_view name) const;
 
@@ -61,6 +50,25 @@ class NameIds {
   // half, do not happen by chance.
   static constexpr std::size_t kLongProbe = 200;
 
+  // intern() with the name's hash h, worked out under the current hash.
+  std::uint32_t internHashed(std::string_view name, std::uint64_t h) {
+    // The common case inline: room left, and a short probe.
+    if ((names_.size() + 1) * 2 <= slots_.size()) {
+      const std::size_t mask = slots_.size() - 1;
+      std::size_t i = h & mask;
+      for (std::size_t probes = 0; probes <= kLongProbe; ++probes, i = (i + 1) & mask) {
+        const std::uint64_t slot = slots_[i];
+        if (slot == 0) {
+          const auto id = static_cast<std::uint32_t>(names_.size());
+          names_.push_back(name);
+          slots_[i] = slotOf(h, id);
+          return id;
+        }
+        if (sameHash(slot, h) && sameText(names_[idOf(slot)], name)) return idOf(slot);
+      }
+    }
+    return internSlowly(name);
+  }
   std::uint64_t hash(std::string_view name) const {
     return sip_ ? sipHash13(name, key_) : quickHash(name, key_);
   }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/name_ids.h"
@@ -54,6 +57,43 @@ TEST(NameIds, NamesThatCollideMakeTheTableChangeToSipHash) {
   EXPECT_TRUE(ids.usesSipHash());
   for (std::uint32_t i = 0; i < names.size(); ++i) ASSERT_EQ(ids.find(names[i]), i);
   EXPECT_EQ(ids.intern(names[17]), 17u);
+}
+
+// Numbering many names at once gives what numbering them one by one gives:
+// through the table's growth, for names seen before, and when the table
+// changes to SipHash in the middle of a batch (the hashes it looked up ahead
+// are then of the old hash).
+TEST(NameIds, NumbersABatchAsOneByOne) {
+  struct Case {
+    const char* what;
+    HashKey key;
+    std::vector<std::string> names;
+    bool sipAfter;
+  };
+  std::vector<std::string> mixed, colliding;
+  for (std::uint32_t i = 0; i < 3000; ++i) mixed.push_back("p" + std::to_string(i % 1700 * 7919 % 1700));
+  for (std::uint32_t i = 0; i < 3000; ++i) {
+    std::string name(8, '\0');
+    for (int b = 0; b < 4; ++b) name += static_cast<char>(i % 2000 >> (8 * b));
+    colliding.push_back(name);
+  }
+  const std::vector<Case> cases = {{"distinct and repeated names", runHashKey(), mixed, false},
+                                   {"names that collide in the quick hash", HashKey{12345, 0}, colliding, true}};
+  for (const Case& c : cases) {
+    NameIds oneByOne(c.key), batch(c.key);
+    std::vector<std::uint32_t> expected;
+    for (const std::string& name : c.names) expected.push_back(oneByOne.intern(name));
+    std::vector<std::string_view> views(c.names.begin(), c.names.end());
+    std::vector<std::uint32_t> got(views.size());
+    // Batches of uneven sizes, the first smaller than the look-ahead.
+    for (std::size_t at = 0, size = 3; at < views.size(); at += size, size = size * 3 % 1000 + 1) {
+      const std::size_t count = std::min(size, views.size() - at);
+      batch.internAll(std::span(views).subspan(at, count), got.data() + at);
+    }
+    EXPECT_EQ(got, expected) << c.what;
+    EXPECT_EQ(batch.size(), oneByOne.size()) << c.what;
+    EXPECT_EQ(batch.usesSipHash(), c.sipAfter) << c.what;
+  }
 }
 
 TEST(KeyedHash, DependsOnTheKeyAndOnEveryByte) {
