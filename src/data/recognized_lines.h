@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,20 @@ struct RecognizedLines {
 
   std::size_t rows() const { return recognised.size(); }
 };
+
+// Tries the rules on rows one at a time, adding what it finds to a run:
+// lets the loader recognise each line while it is still in the cache.
+//
+// Threads: one object per thread.
+class RowRecognizer {
+ public:
+  virtual ~RowRecognizer() = default;
+  // Whether a rule matched the row; its record, if any, is added to `into`.
+  virtual bool recognise(std::string_view row, RecognizedLines& into) = 0;
+};
+
+// Makes a RowRecognizer; may be called from several threads at once.
+using RowRecognizerFactory = std::function<std::unique_ptr<RowRecognizer>()>;
 
 // The rows of List1 recognised ahead of the recognition stage (while they
 // were being loaded), run after run from row 0. Describes List1 only while

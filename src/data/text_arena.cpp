@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "data/page_memory.h"
+
 namespace korvex {
 
 std::string_view TextArena::store(std::string_view text) {
@@ -28,7 +30,14 @@ char* TextArena::adopt(std::unique_ptr<char[]> buffer) {
   return adopted_.back().get();
 }
 
+void TextArena::adoptPages(void* block, std::size_t bytes) {
+  pages_.reserve(pages_.size() + 1);
+  pages_.push_back({block, bytes});
+}
+
 void TextArena::clear() {
+  for (const Pages& pages : pages_) page_memory::release(pages.block, pages.bytes);
+  pages_.clear();
   adopted_.clear();
   blocks_.clear();
   used_ = 0;

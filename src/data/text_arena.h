@@ -14,6 +14,7 @@ namespace korvex {
 class TextArena {
  public:
   TextArena() = default;
+  ~TextArena() { clear(); }
   TextArena(const TextArena&) = delete;
   TextArena& operator=(const TextArena&) = delete;
 
@@ -23,6 +24,8 @@ class TextArena {
   // Takes over a whole buffer (a loaded log); views into it stay valid
   // until clear().
   char* adopt(std::unique_ptr<char[]> buffer);
+  // The same for a block of page_memory (data/page_memory.h) of `bytes`.
+  void adoptPages(void* block, std::size_t bytes);
 
   void clear();
 
@@ -33,6 +36,11 @@ class TextArena {
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;
   std::vector<std::unique_ptr<char[]>> adopted_;
+  struct Pages {
+    void* block;
+    std::size_t bytes;
+  };
+  std::vector<Pages> pages_;
 };
 
 }  // namespace korvex

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 #include "io/read_file.h"
@@ -16,5 +17,39 @@ ReadResult readLogSource(const std::filesystem::path& path);
 
 // Reads what standard input holds, to its end.
 ReadResult readStandardInput();
+
+// A log opened to be read. A regular file that tells its size and does not
+// begin with the gzip signature stays open, to be read block by block (by
+// several readers at once, with readBytesAt) up to the size it had when it
+// was opened: the bytes [start, start + size) of fd(). Any other log is read
+// whole at once, as readLogSource reads it, into read.bytes. Either way,
+// read.status and read.reason say whether the log could be opened and why
+// not, and read.identity which file it is.
+//
+// Threads: readers may read through fd() at the same time.
+class OpenedLog {
+ public:
+  explicit OpenedLog(const std::filesystem::path& path);
+  ~OpenedLog();
+  OpenedLog(const OpenedLog&) = delete;
+  OpenedLog& operator=(const OpenedLog&) = delete;
+
+  ReadResult read;
+
+  bool inBlocks() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  std::uint64_t start() const { return start_; }
+  std::uint64_t size() const { return size_; }
+
+  // Reads a log opened in blocks whole after all, as it stands now (one that
+  // shrank while it was read in blocks): into read.bytes, or read.status
+  // Unreadable with the reason. It is no longer read in blocks.
+  void readWhole();
+
+ private:
+  int fd_ = -1;
+  std::uint64_t start_ = 0;
+  std::uint64_t size_ = 0;
+};
 
 }  // namespace korvex

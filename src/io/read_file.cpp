@@ -18,9 +18,9 @@ namespace {
 
 constexpr std::size_t kMinimumBytesPerPiece = 4 << 20;
 
-// Reads up to length bytes at offset into `into`; returns how many arrived
-// before the end of the file, and sets error on a failure.
-std::size_t readAt(int fd, char* into, std::size_t offset, std::size_t length, int& error) {
+}  // namespace
+
+std::size_t readBytesAt(int fd, char* into, std::uint64_t offset, std::size_t length, int& error) {
   std::size_t got = 0;
   while (got < length) {
     const ssize_t n = ::pread(fd, into + got, length - got, static_cast<off_t>(offset + got));
@@ -35,16 +35,16 @@ std::size_t readAt(int fd, char* into, std::size_t offset, std::size_t length, i
   return got;
 }
 
-// Reads a file of known size from byte start on: exactly size bytes, or
-// fewer when it shrank meanwhile. Returns 0 or an errno value.
-int readKnownSize(int fd, std::size_t start, std::size_t size, Bytes& bytes) {
+int readKnownSize(int fd, std::uint64_t start, std::uint64_t size64, Bytes& bytes) {
+  if (size64 > SIZE_MAX) return ENOMEM;
+  const auto size = static_cast<std::size_t>(size64);
   bytes.data = std::make_unique_for_overwrite<char[]>(size);
   const std::size_t pieces = pieceCount(size, kMinimumBytesPerPiece);
   const auto first = [&](std::size_t i) { return size * i / pieces; };
   std::vector<int> errors(pieces, 0);
   std::vector<std::size_t> got(pieces, 0);
   forEachPiece(pieces, [&](std::size_t i) {
-    got[i] = readAt(fd, bytes.data.get() + first(i), start + first(i), first(i + 1) - first(i),
+    got[i] = readBytesAt(fd, bytes.data.get() + first(i), start + first(i), first(i + 1) - first(i),
                     errors[i]);
   });
   for (std::size_t i = 0; i < pieces; ++i) {
@@ -58,9 +58,11 @@ int readKnownSize(int fd, std::size_t start, std::size_t size, Bytes& bytes) {
   }
   // It shrank while being read: what it holds now, from the start.
   int error = 0;
-  bytes.size = readAt(fd, bytes.data.get(), start, size, error);
+  bytes.size = readBytesAt(fd, bytes.data.get(), start, size, error);
   return error;
 }
+
+namespace {
 
 // Reads to the end, growing the buffer as the bytes arrive. Returns 0 or an
 // errno value.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,5 +38,15 @@ ReadResult readWholeFile(const std::filesystem::path& path);
 // The same for a file that is already open (standard input, say), from where
 // it stands; the descriptor stays open.
 ReadResult readOpenFile(int fd);
+
+// Reads up to length bytes at offset into `into`, going on after signals and
+// short reads; returns how many arrived before the end of the file, and sets
+// error (an errno value) on a failure.
+std::size_t readBytesAt(int fd, char* into, std::uint64_t offset, std::size_t length, int& error);
+
+// Reads a regular file from byte start on, size bytes of it as it stood when
+// opened (fewer when it shrank meanwhile: then what it holds now, from the
+// start). Returns 0 or an errno value.
+int readKnownSize(int fd, std::uint64_t start, std::uint64_t size, Bytes& bytes);
 
 }  // namespace korvex

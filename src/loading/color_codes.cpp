@@ -5,6 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvex {
 namespace {
 
@@ -90,6 +94,37 @@ std::size_t strippedLength(std::string_view text) {
     removed += (i + 1 < text.size() && isDigit(text[i + 1])) ? 2 : 1;
   }
   return text.size() - removed;
+}
+
+std::size_t copyStripped(const char* text, std::size_t length, char* out) {
+#if defined(__SSE2__)
+  const char* in = text;
+  const char* const end = text + length;
+  char* to = out;
+  const __m128i caret = _mm_set1_epi8('^');
+  while (in < end) {
+    const auto left = static_cast<std::size_t>(end - in);
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), block);
+    const auto carets = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, caret)));
+    const std::size_t kept = carets == 0 ? 16 : static_cast<std::size_t>(__builtin_ctz(carets));
+    if (kept >= left) return static_cast<std::size_t>(to - out) + left;
+    in += kept;
+    to += kept;
+    if (kept == 16) continue;
+    // At a caret. The first "^^" needs the passes' order from here on; before
+    // it no caret is left open, so the walk may begin here.
+    if (in + 1 < end && in[1] == '^') {
+      stripWithCaretRuns(in, static_cast<std::size_t>(end - in), [&](char c) { *to++ = c; });
+      return static_cast<std::size_t>(to - out);
+    }
+    in += (in + 1 < end && isDigit(in[1])) ? 2 : 1;
+  }
+  return static_cast<std::size_t>(to - out);
+#else
+  std::memcpy(out, text, length);
+  return stripColorCodesInPlace(out, length);
+#endif
 }
 
 }  // namespace korvex

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "data/form1.h"
+#include "data/recognized_lines.h"
 #include "io/messages.h"
 #include "loading/load_sequence.h"
 
@@ -20,6 +21,9 @@ struct LoadRequest {
   // What this load shares with the loads before it since the tables were
   // last emptied; none: a load on its own.
   LoadSequence* sequence = nullptr;
+  // Recognises the kept lines while they are loaded (Form1::recognizedAhead),
+  // so that the recognition stage need not walk them again; none: it does.
+  const RowRecognizerFactory* recognizer = nullptr;
 };
 
 enum class LoadOutcome { NoFileChosen, Missing, Unreadable, Loaded };
@@ -28,7 +32,8 @@ enum class LoadOutcome { NoFileChosen, Missing, Unreadable, Loaded };
 // reads the log, screens every line, appends the event lines to List1 with
 // their colour codes removed, and writes "ignored.txt" and "chat.txt" (this
 // log's lines) and "logoutput.txt" (all of List1). Every CR and every LF
-// ends a line; text after the last break is no line.
+// ends a line; text after the last break is no line. A log that cannot be
+// read loads as an empty one, after its message.
 //
 // Each side file is written to a private file and renamed into place when
 // complete (io/private_file.h); one that cannot be written, or that is one of

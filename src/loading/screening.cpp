@@ -1,55 +1,142 @@
 #include "loading/screening.h"
 
+#include <cstdint>
 #include <cstring>
-#include <functional>
+#include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korvex {
 namespace {
 
-// A fixed text to look for, with its skip table built once: the texts are
-// long and their first letters common, so skipping beats scanning.
-class Needle {
- public:
-  explicit Needle(std::string_view text) : text_(text), searcher_(text.begin(), text.end()) {}
-  bool in(std::string_view line) const {
-    return line.size() >= text_.size() && searcher_(line.begin(), line.end()).first != line.end();
-  }
+// A fixed text, found by one of its letters 'e' (every text here has one):
+// at each 'e' of the line the four bytes from there are compared with those
+// of the text, and only where they agree is the whole text compared.
+struct Needle {
+  std::string_view text;
+  std::size_t anchor;  // where its 'e' is
+  std::uint32_t quad;  // its four bytes from there
 
- private:
-  std::string_view text_;
-  std::boyer_moore_horspool_searcher<std::string_view::const_iterator> searcher_;
+  constexpr Needle(std::string_view t, std::size_t a)
+      : text(t), anchor(a),
+        quad(static_cast<std::uint32_t>(static_cast<unsigned char>(t[a])) |
+             static_cast<std::uint32_t>(static_cast<unsigned char>(t[a + 1])) << 8 |
+             static_cast<std::uint32_t>(static_cast<unsigned char>(t[a + 2])) << 16 |
+             static_cast<std::uint32_t>(static_cast<unsigned char>(t[a + 3])) << 24) {}
+
+  // Whether the text begins `at - anchor` in the line of `length` bytes.
+  bool at(const char* line, std::size_t length, std::size_t at) const {
+    return at >= anchor && at - anchor + text.size() <= length &&
+           std::memcmp(line + at - anchor, text.data(), text.size()) == 0;
+  }
 };
 
-const Needle kSentry("Sentry Gun was destroyed by ");
-const Needle kEntered("entered the game");
-const Needle kConnected("connected");
-const Needle kUnpure("Unpure client detected");
-const Needle kOverflow("Server command overflow");
+constexpr Needle kSentry{"Sentry Gun was destroyed by ", 1};
+constexpr Needle kDrops[] = {
+    {"connected", 4},
+    {"entered the game", 0},
+    {"Unpure client detected", 5},
+    {"Server command overflow", 1},
+};
 
-bool hasWhiteCode(std::string_view line) {
-  const char* p = line.data();
-  const char* end = p + line.size();
-  while (p < end) {
-    p = static_cast<const char*>(std::memchr(p, '^', static_cast<std::size_t>(end - p)));
-    if (p == nullptr) return false;
-    if (p + 1 < end && p[1] == '7') return true;
-    ++p;
+std::uint32_t load32(const char* p) {
+  std::uint32_t word;
+  std::memcpy(&word, p, 4);
+  return word;
+}
+
+// Calls found(at) for each 'e' of the line, in order, until it returns true.
+template <class Found>
+bool anyLetterE(const char* line, std::size_t length, Found found) {
+#if defined(__SSE2__)
+  const __m128i e = _mm_set1_epi8('e');
+  for (std::size_t i = 0; i < length; i += 16) {
+    const std::size_t left = length - i;
+    unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i)), e)));
+    if (left < 16) bits &= (1u << left) - 1;
+    for (; bits != 0; bits &= bits - 1) {
+      if (found(i + static_cast<std::size_t>(__builtin_ctz(bits)))) return true;
+    }
   }
+#else
+  for (std::size_t i = 0; i < length; ++i) {
+    if (line[i] == 'e' && found(i)) return true;
+  }
+#endif
   return false;
+}
+
+bool hasSentry(const char* line, std::size_t length) {
+  if (length < kSentry.text.size()) return false;
+  return anyLetterE(line, length, [&](std::size_t at) {
+    return load32(line + at) == kSentry.quad && kSentry.at(line, length, at);
+  });
+}
+
+bool hasDrop(const char* line, std::size_t length) {
+  return anyLetterE(line, length, [&](std::size_t at) {
+    const std::uint32_t quad = load32(line + at);
+    for (const Needle& needle : kDrops) {
+      if (quad == needle.quad && needle.at(line, length, at)) return true;
+    }
+    return false;
+  });
+}
+
+struct Marks {
+  bool white = false;  // "^7" somewhere
+  bool colon = false;
+};
+
+Marks marksOf(const char* line, std::size_t length) {
+  Marks marks;
+#if defined(__SSE2__)
+  const __m128i caret = _mm_set1_epi8('^');
+  const __m128i seven = _mm_set1_epi8('7');
+  const __m128i colon = _mm_set1_epi8(':');
+  unsigned white = 0;
+  unsigned colons = 0;
+  for (std::size_t i = 0; i < length; i += 16) {
+    const std::size_t left = length - i;
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i + 1));
+    unsigned pairs = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, caret), _mm_cmpeq_epi8(next, seven))));
+    unsigned colonsHere = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, colon)));
+    // A pair needs its second byte inside the line too.
+    if (left <= 16) pairs &= (1u << (left - 1)) - 1;
+    if (left < 16) colonsHere &= (1u << left) - 1;
+    white |= pairs;
+    colons |= colonsHere;
+  }
+  marks.white = white != 0;
+  marks.colon = colons != 0;
+#else
+  for (std::size_t i = 0; i < length; ++i) {
+    marks.colon = marks.colon || line[i] == ':';
+    marks.white = marks.white || (line[i] == '^' && i + 1 < length && line[i + 1] == '7');
+  }
+#endif
+  return marks;
 }
 
 }  // namespace
 
+LineFate screenPaddedLine(const char* line, std::size_t length) {
+  const Marks marks = marksOf(line, length);
+  if (!marks.white && !hasSentry(line, length)) return LineFate::Ignored;
+  if (marks.colon) return marks.white ? LineFate::Chat : LineFate::Ignored;
+  return hasDrop(line, length) ? LineFate::Ignored : LineFate::Kept;
+}
+
 LineFate screenLine(std::string_view line) {
-  const bool coloured = hasWhiteCode(line);
-  if (!coloured && !kSentry.in(line)) return LineFate::Ignored;
-  if (std::memchr(line.data(), ':', line.size()) != nullptr) {
-    return coloured ? LineFate::Chat : LineFate::Ignored;
-  }
-  if (kConnected.in(line) || kEntered.in(line) || kUnpure.in(line) || kOverflow.in(line)) {
-    return LineFate::Ignored;
-  }
-  return LineFate::Kept;
+  thread_local std::string padded;
+  padded.assign(line);
+  padded.append(kLinePadding, '\0');
+  return screenPaddedLine(padded.data(), line.size());
 }
 
 }  // namespace korvex

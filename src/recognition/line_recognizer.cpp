@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "recognition/rule_apply.h"
@@ -83,6 +84,10 @@ bool LineRecognizer::recognise(std::string_view line, RecognizedLines& into) {
     }
   }
   return false;
+}
+
+RowRecognizerFactory LineRecognizer::factory() {
+  return [] { return std::make_unique<LineRecognizer>(); };
 }
 
 void LineRecognizer::recogniseAll(std::span<const std::string_view> lines, RecognizedLines& into) {

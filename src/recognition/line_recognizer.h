@@ -16,15 +16,18 @@ namespace korvex {
 //
 // Threads: the rules' automaton is built once and shared; each thread
 // recognises with a LineRecognizer of its own.
-class LineRecognizer {
+class LineRecognizer final : public RowRecognizer {
  public:
   LineRecognizer();
 
   // Whether a rule matched the line; its record, if any, is added to `into`.
-  bool recognise(std::string_view line, RecognizedLines& into);
+  bool recognise(std::string_view line, RecognizedLines& into) override;
 
   // Recognises each line in order, noting for each whether a rule matched.
   void recogniseAll(std::span<const std::string_view> lines, RecognizedLines& into);
+
+  // Makes recognizers for the loader, which recognises lines as it loads them.
+  static RowRecognizerFactory factory();
 
  private:
   PhraseMatcher::Scan scan_;

@@ -11,6 +11,7 @@
 #include "io/text_file.h"
 #include "loading/load_file.h"
 #include "recognition/kill_check.h"
+#include "recognition/line_recognizer.h"
 #include "report/csv_export.h"
 #include "report/html_report.h"
 #include "report/report_numbers.h"
@@ -84,7 +85,8 @@ RunOutcome AnalysisShell::open() {
       host_.chooseLog(inputDir.empty() ? host_.logDialogDir() : std::filesystem::path(inputDir));
 
   const bool append = host_.appendMode();
-  const LoadOutcome load = LoadFile(form_, {chosenLog_, append, host_.sideFileDir(), &sequence_},
+  static const RowRecognizerFactory recognizer = LineRecognizer::factory();
+  const LoadOutcome load = LoadFile(form_, {chosenLog_, append, host_.sideFileDir(), &sequence_, &recognizer},
                                     [this] { ClearLists(); }, host_, sideProblems_);
   switch (load) {
     case LoadOutcome::NoFileChosen:

@@ -63,6 +63,17 @@ TEST_P(StripColorCodesCase, InPlaceGivesTheSameTextAndTouchesNothingBeyond) {
   EXPECT_EQ(buffer.substr(c.text.size()), "#guard");
 }
 
+TEST_P(StripColorCodesCase, CopyGivesTheSameTextWhateverFollowsIt) {
+  const StripCase& c = GetParam();
+  // What follows the text (the rest of the loader's buffer) may look like codes.
+  for (const std::string& after : {std::string(16, '\0'), std::string("7^7^7^7^7^7^7^7^")}) {
+    const std::string input = std::string(c.text) + after;
+    std::string out(c.text.size() + 16, '#');
+    out.resize(copyStripped(input.data(), c.text.size(), out.data()));
+    EXPECT_EQ(out, c.stripped);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Texts, StripColorCodesCase, testing::ValuesIn(kStripCases),
                          [](const auto& p) { return test_names::spelling(p.param.text); });
 
@@ -82,6 +93,10 @@ TEST(StripColorCodesRandom, MatchesTheElevenLiteralPassesOfTheReference) {
     ASSERT_EQ(buffer, expected) << "text: " << text;
     ASSERT_EQ(StripColorCodes(text), expected) << "text: " << text;
     ASSERT_EQ(strippedLength(text), expected.size()) << "text: " << text;
+    const std::string padded = text + "^7^7^7^7^7^7^7^7";
+    std::string copy(text.size() + 16, '#');
+    copy.resize(copyStripped(padded.data(), text.size(), copy.data()));
+    ASSERT_EQ(copy, expected) << "text: " << text;
   }
 }
 

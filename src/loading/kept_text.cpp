@@ -1,0 +1,57 @@
+#include "loading/kept_text.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "data/page_memory.h"
+
+namespace korvex {
+
+KeptText::~KeptText() { release(); }
+
+KeptText::KeptText(KeptText&& other) noexcept
+    : blocks_(std::move(other.blocks_)), next_(other.next_), bytes_(other.bytes_) {
+  other.blocks_.clear();
+  other.bytes_ = 0;
+}
+
+KeptText& KeptText::operator=(KeptText&& other) noexcept {
+  if (this != &other) {
+    release();
+    blocks_ = std::move(other.blocks_);
+    next_ = other.next_;
+    bytes_ = other.bytes_;
+    other.blocks_.clear();
+    other.bytes_ = 0;
+  }
+  return *this;
+}
+
+void KeptText::grow(std::size_t bytes) {
+  // Pages are backed only where written, so a generous block costs nothing
+  // it does not use.
+  const std::size_t capacity = std::max({next_, bytes + kSpare, std::size_t{64} << 10});
+  blocks_.reserve(blocks_.size() + 1);
+  void* block = page_memory::allocate(capacity);
+  if (block == nullptr) throw std::bad_alloc();
+  blocks_.push_back({static_cast<char*>(block), 0, capacity});
+  // A piece that outgrows its first block grows by parts of it.
+  next_ = std::max<std::size_t>(next_ / 4, std::size_t{1} << 20);
+}
+
+void KeptText::handTo(TextArena& arena) {
+  while (!blocks_.empty()) {
+    const Block block = blocks_.back();
+    arena.adoptPages(block.data, block.capacity);
+    blocks_.pop_back();
+  }
+  bytes_ = 0;
+}
+
+void KeptText::release() {
+  for (const Block& block : blocks_) page_memory::release(block.data, block.capacity);
+  blocks_.clear();
+}
+
+}  // namespace korvex

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "data/text_arena.h"
+
+namespace korvex {
+
+// The text of the event lines one piece of a log keeps, colour codes
+// removed, each line followed by CR LF, in blocks of page memory that never
+// move: List1's rows are views into them, and the blocks' bytes are just
+// what "logoutput.txt" holds for those rows, ready to be written as they
+// are. Blocks are handed to the arena when the load is complete.
+//
+// Threads: one object per thread.
+class KeptText {
+ public:
+  struct Block {
+    char* data;
+    std::size_t used;
+    std::size_t capacity;
+  };
+
+  // expected: about how many bytes the piece will keep, the first block's size.
+  explicit KeptText(std::size_t expected) : next_(expected) {}
+  ~KeptText();
+  KeptText(KeptText&& other) noexcept;
+  KeptText& operator=(KeptText&& other) noexcept;
+  KeptText(const KeptText&) = delete;
+  KeptText& operator=(const KeptText&) = delete;
+
+  // Where `bytes` more bytes go, in one block, with 16 bytes to spare after
+  // them; commit(end) then says how far they were used.
+  char* room(std::size_t bytes) {
+    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < bytes + kSpare) grow(bytes);
+    return blocks_.back().data + blocks_.back().used;
+  }
+  void commit(const char* end) {
+    Block& block = blocks_.back();
+    const auto size = static_cast<std::size_t>(end - (block.data + block.used));
+    block.used += size;
+    bytes_ += size;
+  }
+
+  const std::vector<Block>& blocks() const { return blocks_; }
+  std::uint64_t bytes() const { return bytes_; }
+
+  // Gives the blocks to the arena; views into them stay valid until it is cleared.
+  void handTo(TextArena& arena);
+
+ private:
+  static constexpr std::size_t kSpare = 16;
+  void grow(std::size_t bytes);
+  void release();
+
+  std::vector<Block> blocks_;
+  std::size_t next_;
+  std::uint64_t bytes_ = 0;
+};
+
+}  // namespace korvex

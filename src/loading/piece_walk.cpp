@@ -1,0 +1,198 @@
+#include "loading/piece_walk.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <cstring>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "io/read_file.h"
+#include "loading/color_codes.h"
+#include "loading/screening.h"
+
+namespace korvex {
+namespace {
+
+constexpr std::size_t kBlock = 256 * 1024;
+
+// The first CR or LF in [p, end), or end; the bytes after end up to
+// kLinePadding may be read.
+const char* findBreak(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; p < end; p += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto breaks = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr))));
+    if (breaks != 0) return std::min(p + __builtin_ctz(breaks), end);
+  }
+  return end;
+#else
+  while (p < end && *p != '\n' && *p != '\r') ++p;
+  return p;
+#endif
+}
+
+// The read buffer, with kLinePadding bytes after it that are never part of
+// a line.
+class Buffer {
+ public:
+  Buffer() { allocate(kBlock); }
+  char* data() { return data_.get(); }
+  std::size_t capacity() const { return capacity_; }
+  // Twice the room, the first `keep` bytes kept: for a line longer than the buffer.
+  void grow(std::size_t keep) {
+    std::unique_ptr<char[]> old = std::move(data_);
+    allocate(capacity_ * 2);
+    std::memcpy(data_.get(), old.get(), keep);
+  }
+
+ private:
+  void allocate(std::size_t capacity) {
+    // Zeroed once, so that the padding is never unwritten memory.
+    data_ = std::make_unique<char[]>(capacity + kLinePadding);
+    capacity_ = capacity;
+  }
+  std::unique_ptr<char[]> data_;
+  std::size_t capacity_ = 0;
+};
+
+// Fills [into, into + length) from the log at offset; false on a failure or
+// when the file holds fewer bytes than the log's size says.
+bool fill(const LogBytes& log, std::uint64_t offset, char* into, std::size_t length, PieceLoad& piece) {
+  if (log.fd < 0) {
+    std::memcpy(into, log.memory + offset, length);
+    return true;
+  }
+  int error = 0;
+  const std::size_t got = readBytesAt(log.fd, into, log.start + offset, length, error);
+  if (error != 0) {
+    piece.status = PieceLoad::Status::Failed;
+    piece.error = error;
+    return false;
+  }
+  if (got < length) {
+    piece.status = PieceLoad::Status::Shrunk;
+    return false;
+  }
+  return true;
+}
+
+class LineLoader {
+ public:
+  LineLoader(RowRecognizer* recognizer, PieceLoad& piece) : recognizer_(recognizer), piece_(piece) {}
+
+  void line(const char* text, std::size_t length) {
+    switch (screenPaddedLine(text, length)) {
+      case LineFate::Kept: {
+        char* const to = piece_.kept.room(length + 2);
+        const std::size_t stripped = copyStripped(text, length, to);
+        to[stripped] = '\r';
+        to[stripped + 1] = '\n';
+        piece_.kept.commit(to + stripped + 2);
+        const std::string_view row{to, stripped};
+        piece_.rows.push_back(row);
+        if (recognizer_ != nullptr) {
+          piece_.recognized.recognised.push_back(recognizer_->recognise(row, piece_.recognized) ? 1 : 0);
+        }
+        break;
+      }
+      case LineFate::Chat: {
+        char* const to = piece_.chat.room(length + 2);
+        const std::size_t stripped = copyStripped(text, length, to);
+        to[stripped] = '\r';
+        to[stripped + 1] = '\n';
+        piece_.chat.commit(stripped + 2);
+        piece_.ignored.append(to, stripped + 2);
+        break;
+      }
+      case LineFate::Ignored:
+        piece_.ignored.appendLine(text, length);
+        break;
+    }
+  }
+
+ private:
+  RowRecognizer* recognizer_;
+  PieceLoad& piece_;
+};
+
+}  // namespace
+
+namespace {
+
+void walk(const LogBytes& log, std::uint64_t begin, std::uint64_t end, RowRecognizer* recognizer,
+          PieceLoad& into) {
+  LineLoader loader(recognizer, into);
+  Buffer buffer;
+  // The buffer holds the log's bytes [at, at + filled).
+  std::uint64_t at = begin > 0 ? begin - 1 : 0;
+  std::size_t filled = 0;
+  // A piece after the first begins after the first break at or after the
+  // byte before its range: at the first line that begins in it.
+  bool seekingStart = begin > 0;
+  for (;;) {
+    const std::size_t wanted = static_cast<std::size_t>(
+        std::min<std::uint64_t>(buffer.capacity() - filled, log.size - (at + filled)));
+    if (wanted > 0 && !fill(log, at + filled, buffer.data() + filled, wanted, into)) return;
+    filled += wanted;
+    const bool atEnd = at + filled == log.size;
+
+    const char* const data = buffer.data();
+    const char* const stop = data + filled;
+    const char* p = data;
+    if (seekingStart) {
+      p = findBreak(p, stop);
+      if (p == stop) {
+        // No break before the range's end: no line begins in it.
+        if (atEnd || at + filled >= end) return;
+        at += filled;
+        filled = 0;
+        continue;
+      }
+      ++p;
+      seekingStart = false;
+    }
+    for (;;) {
+      if (at + static_cast<std::uint64_t>(p - data) >= end) return;
+      const char* const lineEnd = findBreak(p, stop);
+      if (lineEnd == stop) break;
+      loader.line(p, static_cast<std::size_t>(lineEnd - p));
+      p = lineEnd + 1;
+    }
+    // What follows the last break is no line.
+    if (atEnd) return;
+    const auto rest = static_cast<std::size_t>(stop - p);
+    if (p == data) {
+      buffer.grow(rest);
+    } else {
+      std::memmove(buffer.data(), p, rest);
+    }
+    at += static_cast<std::uint64_t>(p - data);
+    filled = rest;
+  }
+}
+
+}  // namespace
+
+void loadPiece(const LogBytes& log, std::uint64_t begin, std::uint64_t end, RowRecognizer* recognizer,
+               PieceLoad& into) {
+  // A log too large for the memory at hand is one that cannot be read, as
+  // when it is read whole.
+  try {
+    // The kept text's first block, as large as the piece, is set aside first:
+    // a log that cannot be held fails before it is read.
+    into.kept.room(0);
+    walk(log, begin, end, recognizer, into);
+  } catch (const std::bad_alloc&) {
+    into.status = PieceLoad::Status::Failed;
+    into.error = ENOMEM;
+  }
+}
+
+}  // namespace korvex
