@@ -6,7 +6,8 @@
 # a timeout or running out of memory; the input is kept in
 # build-fuzz/artifacts/TARGET/.
 # Usage: scripts/fuzz.sh [SECONDS]
-# Environment: FUZZ_JOBS (processes per target, default nproc/2),
+# Environment: JOBS (build jobs, default nproc, as for the other sanitizer
+#              scripts), FUZZ_JOBS (processes per target, default nproc/2),
 #              FUZZ_TIMEOUT (seconds one input may take, default 10),
 #              FUZZ_RSS_MB and FUZZ_MALLOC_MB (memory limits, default 2048 and
 #              256: the sanitizers' own memory counts towards the first),
@@ -29,7 +30,7 @@ limits=(-timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb="${FUZZ_RSS_MB:-2048}"
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKORVEX_FUZZ=ON -DKORVEX_BUILD_DESKTOP=OFF -DKORVEX_BUILD_TESTS=OFF -DKORVEX_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="${KORVEX_FUZZ_CXXFLAGS:-}" >/dev/null
-cmake --build "$dir" --parallel "$(nproc)" --target "${targets[@]}"
+cmake --build "$dir" --parallel "${JOBS:-$(nproc)}" --target "${targets[@]}"
 
 # Seeds: every sample log in pieces of whole lines of about 8 KB (small
 # inputs run many times faster; the fuzzer grows them up to -max_len), for
