@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "app/desktop/file_dialog_columns.h"
 #include "app/desktop/folder_picker.h"
 #include "app/desktop/qt_paths.h"
 #include "shell/side_dir.h"
@@ -14,7 +15,10 @@ namespace korvex {
 DesktopServices platformServices() {
   DesktopServices services;
   services.openFile = [](QWidget* parent, const QString& initialDir, const QString& filter) {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Open"), initialDir, filter);
+    QFileDialog dialog(parent, QStringLiteral("Open"), initialDir, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    showWholeColumns(dialog);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };
   services.browseForDirectory = &BrowseForDirectory;
   services.runMessageBox = [](QMessageBox& box) { box.exec(); };

@@ -4,10 +4,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 #include <functional>
@@ -16,6 +20,8 @@
 #include "app/desktop/display_stats.h"
 #include "app/desktop/folder_picker.h"
 #include "app/desktop/services.h"
+#include "app/desktop/settings_store.h"
+#include "shell/host.h"
 #include "test_support.h"
 
 using namespace korvex;
@@ -49,6 +55,51 @@ class DialogAnswerer {
   QTimer poll_;
 };
 
+// The columns of a file dialog's detail view narrower than their texts,
+// once it shows `entries` rows with every detail filled in; "" when none is.
+// Gives up after a few seconds, and says so.
+class ColumnCheck {
+ public:
+  explicit ColumnCheck(int entries) : entries_(entries) { clock_.start(); }
+
+  // Called at every look at the dialog; true once the verdict is in.
+  bool look(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>();
+    if (view == nullptr) return finish("no detail view");
+    const QAbstractItemModel& model = *view->model();
+    const QModelIndex folder = view->rootIndex();
+    bool filledIn = model.rowCount(folder) == entries_;
+    for (int row = 0; filledIn && row < entries_; ++row) {
+      filledIn = !model.index(row, 2, folder).data().toString().isEmpty();  // the type comes last
+    }
+    QStringList cut;
+    for (int column = 0; filledIn && column < view->header()->count(); ++column) {
+      const int needed = static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column);
+      const int has = view->header()->sectionSize(column);
+      if (needed > has) {
+        cut << QStringLiteral("%1 needs %2 px, has %3")
+                   .arg(model.headerData(column, Qt::Horizontal).toString())
+                   .arg(needed)
+                   .arg(has);
+      }
+    }
+    if (filledIn && cut.isEmpty()) return finish({});
+    if (clock_.elapsed() > 5000) return finish(filledIn ? cut.join(", ") : "the folder never filled in");
+    return false;
+  }
+
+  QString verdict;
+
+ private:
+  bool finish(const QString& why) {
+    verdict = why;
+    return true;
+  }
+
+  int entries_;
+  QElapsedTimer clock_;
+};
+
 }  // namespace
 
 class DialogsTest : public QObject {
@@ -61,6 +112,8 @@ class DialogsTest : public QObject {
   void folderDialogReturnsTheChosenFolderOrEmpty_data();
   void folderDialogReturnsTheChosenFolderOrEmpty();
   void fileDialogKeepsTheUsersFont();
+  void dialogColumnsShowTheirWholeTexts_data();
+  void dialogColumnsShowTheirWholeTexts();
   void messageBoxesKeepTheUsersFontAndFitTheirTitle();
 
  private:
@@ -69,6 +122,8 @@ class DialogsTest : public QObject {
 };
 
 void DialogsTest::initTestCase() {
+  QVERIFY2(settingsAreRedirected(), qPrintable("settings would go to " + settingsLocation()));
+  forgetSettings();
   userFont_ = chooseUserFont();
   QVERIFY(root_.isValid());
   QVERIFY(QDir(root_.path()).mkpath(QStringLiteral("logs/old")));
@@ -155,6 +210,38 @@ void DialogsTest::fileDialogKeepsTheUsersFont() {
   QCOMPARE(mode, QFileDialog::ExistingFile);
   QCOMPARE(start, workspace.programDir());
   QCOMPARE(font, userFont_);
+}
+
+void DialogsTest::dialogColumnsShowTheirWholeTexts_data() {
+  QTest::addColumn<bool>("folders");
+  QTest::newRow("File > Open") << false;
+  QTest::newRow("Browse") << true;
+}
+
+// Qt's own dialog makes its Size, Type and Date Modified columns too narrow
+// for sizes in MiB, type names such as "application log" and dates with
+// seconds.
+void DialogsTest::dialogColumnsShowTheirWholeTexts() {
+  QFETCH(bool, folders);
+  Workspace workspace;
+  const QString logs = workspace.path(QStringLiteral("logs"));
+  QVERIFY(QDir().mkpath(logs + "/older matches"));
+  QFile big(logs + "/big.log");
+  QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(200'000'000));  // 190.73 MiB, sparse
+  big.close();
+  writeSetting(kSettingInputDir, logs);
+  ColumnCheck check(folders ? 1 : 2);
+  DialogAnswerer answerer([&](QFileDialog& dialog) {
+    if (check.look(dialog)) dialog.reject();
+  });
+  if (folders) {
+    BrowseForDirectory(nullptr, QStringLiteral("Select A Directory"), logs);
+  } else {
+    DisplayStats window(platformServices(), workspace.folders());
+    window.findChild<QAction*>(QStringLiteral("mnuOpen"))->trigger();
+  }
+  forgetSettings();
+  QVERIFY2(check.verdict.isEmpty(), qPrintable(check.verdict));
 }
 
 void DialogsTest::messageBoxesKeepTheUsersFontAndFitTheirTitle() {
