@@ -5,13 +5,15 @@
 #include <utility>
 
 #include "data/page_memory.h"
+#include "io/text_file.h"
 
 namespace korvex {
 
 KeptText::~KeptText() { release(); }
 
 KeptText::KeptText(KeptText&& other) noexcept
-    : blocks_(std::move(other.blocks_)), next_(other.next_), bytes_(other.bytes_) {
+    : blocks_(std::move(other.blocks_)), next_(other.next_), bytes_(other.bytes_), fd_(other.fd_),
+      at_(other.at_), error_(std::move(other.error_)) {
   other.blocks_.clear();
   other.bytes_ = 0;
 }
@@ -22,6 +24,9 @@ KeptText& KeptText::operator=(KeptText&& other) noexcept {
     blocks_ = std::move(other.blocks_);
     next_ = other.next_;
     bytes_ = other.bytes_;
+    fd_ = other.fd_;
+    at_ = other.at_;
+    error_ = std::move(other.error_);
     other.blocks_.clear();
     other.bytes_ = 0;
   }
@@ -33,11 +38,31 @@ void KeptText::grow(std::size_t bytes) {
   // it does not use.
   const std::size_t capacity = std::max({next_, bytes + kSpare, std::size_t{64} << 10});
   blocks_.reserve(blocks_.size() + 1);
+  if (fd_ >= 0 && !blocks_.empty()) write(blocks_.back());
   void* block = page_memory::allocate(capacity);
   if (block == nullptr) throw std::bad_alloc();
-  blocks_.push_back({static_cast<char*>(block), 0, capacity});
+  blocks_.push_back({static_cast<char*>(block), 0, capacity, 0});
   // A piece that outgrows its first block grows by parts of it.
   next_ = std::max<std::size_t>(next_ / 4, std::size_t{1} << 20);
+}
+
+void KeptText::writeTo(int fd, std::uint64_t offset) {
+  fd_ = fd;
+  at_ = offset;
+}
+
+void KeptText::write(Block& block) {
+  if (!error_ && block.used > block.written) {
+    error_ = writeAt(fd_, at_, {block.data + block.written, block.used - block.written});
+  }
+  at_ += block.used - block.written;
+  block.written = block.used;
+}
+
+FileError KeptText::finish(int fd, std::uint64_t offset) {
+  if (fd_ < 0) writeTo(fd, offset);
+  for (Block& block : blocks_) write(block);
+  return error_;
 }
 
 void KeptText::handTo(TextArena& arena) {

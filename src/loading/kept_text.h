@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/text_arena.h"
+#include "io/file_error.h"
 
 namespace korvex {
 
@@ -21,6 +22,7 @@ class KeptText {
     char* data;
     std::size_t used;
     std::size_t capacity;
+    std::size_t written;  // the bytes from data on that went to the file
   };
 
   // expected: about how many bytes the piece will keep, the first block's size.
@@ -42,7 +44,15 @@ class KeptText {
     const auto size = static_cast<std::size_t>(end - (block.data + block.used));
     block.used += size;
     bytes_ += size;
+    if (fd_ >= 0 && block.used - block.written >= kWriteSize) write(block);
   }
+
+  // From now on the text also goes to fd from offset on ("logoutput.txt"),
+  // in large writes as it grows, while it is still in the cache.
+  void writeTo(int fd, std::uint64_t offset);
+  // Writes what has not been written yet: all of it at offset when writeTo
+  // was not called. Returns the first failure, if any.
+  FileError finish(int fd, std::uint64_t offset);
 
   const std::vector<Block>& blocks() const { return blocks_; }
   std::uint64_t bytes() const { return bytes_; }
@@ -52,12 +62,17 @@ class KeptText {
 
  private:
   static constexpr std::size_t kSpare = 16;
+  static constexpr std::size_t kWriteSize = 256 * 1024;
   void grow(std::size_t bytes);
+  void write(Block& block);
   void release();
 
   std::vector<Block> blocks_;
   std::size_t next_;
   std::uint64_t bytes_ = 0;
+  int fd_ = -1;           // where the text goes as it grows; none: written by finish()
+  std::uint64_t at_ = 0;  // where the next written byte goes
+  FileError error_;
 };
 
 }  // namespace korvex

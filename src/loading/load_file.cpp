@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,7 +19,9 @@
 namespace korvex {
 namespace {
 
-constexpr std::size_t kMinimumBytesPerPiece = 4 << 20;
+// Pieces that are not too small: each costs a thread, page faults of its own
+// and holding its side-file bytes, more than it gives below this.
+constexpr std::size_t kMinimumBytesPerPiece = 8 << 20;
 
 void reportUnreadable(const std::filesystem::path& log, const ReadResult& read, MessageSink& messages) {
   if (read.status == ReadResult::Status::Missing) {
@@ -49,7 +52,8 @@ struct SideFiles {
 // so that no piece is small), the first piece writing its side-file bytes as
 // it goes. The result is that of one walk from the first line to the last.
 std::vector<PieceLoad> loadPieces(const LogBytes& log, const RowRecognizerFactory* recognizer,
-                                  SideFiles& files) {
+                                  SideFiles& files, const PrivateFile& logOutput,
+                                  std::uint64_t logOutputAt) {
   const std::size_t pieces = pieceCount(static_cast<std::size_t>(log.size), kMinimumBytesPerPiece);
   const auto boundary = [&](std::size_t i) { return log.size * i / pieces; };
   std::vector<PieceLoad> loads;
@@ -60,6 +64,7 @@ std::vector<PieceLoad> loadPieces(const LogBytes& log, const RowRecognizerFactor
   }
   if (files.ignored.isOpen()) loads[0].ignored.writeTo(files.ignored.fd(), 0);
   if (files.chat.isOpen()) loads[0].chat.writeTo(files.chat.fd(), 0);
+  if (logOutput.isOpen()) loads[0].kept.writeTo(logOutput.fd(), logOutputAt);
   forEachPiece(pieces, [&](std::size_t i) {
     std::unique_ptr<RowRecognizer> rules = recognizer != nullptr ? (*recognizer)() : nullptr;
     loadPiece(log, boundary(i), boundary(i + 1), rules.get(), loads[i]);
@@ -100,11 +105,7 @@ SideErrors writeParts(std::vector<PieceLoad>& loads, const SideFiles& files,
     }
     errors[i].ignored = load.ignored.finish();
     errors[i].chat = load.chat.finish();
-    std::uint64_t at = keptAt[i];
-    for (const KeptText::Block& block : load.kept.blocks()) {
-      if (!errors[i].logOutput) errors[i].logOutput = writeAt(logOutput.fd(), at, {block.data, block.used});
-      at += block.used;
-    }
+    errors[i].logOutput = load.kept.finish(logOutput.fd(), keptAt[i]);
   });
   SideErrors first;
   for (const SideErrors& piece : errors) {
@@ -154,32 +155,9 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
                      PrivateFile(dir)};
   };
   SideFiles files = newFiles();
-  std::vector<PieceLoad> loads;
-  if (opened.inBlocks()) {
-    loads = loadPieces({opened.fd(), opened.start(), nullptr, opened.size()}, request.recognizer, files);
-    if (const PieceLoad* failed = firstIncomplete(loads)) {
-      // A log that shrank while it was read is read again as it stands now;
-      // one that fails loads as an empty one. Nothing of this walk is kept.
-      if (failed->status == PieceLoad::Status::Shrunk) {
-        opened.readWhole();
-      } else {
-        opened.read.status = ReadResult::Status::Unreadable;
-        opened.read.reason = errnoReason(failed->error);
-      }
-      loads.clear();
-      files = newFiles();
-    }
-  }
-  if (opened.read.status != ReadResult::Status::Ok) reportUnreadable(request.log, opened.read, messages);
-  if (!opened.inBlocks() && loads.empty()) {
-    const Bytes& bytes = opened.read.bytes;
-    loads = loadPieces({-1, 0, bytes.data.get(), bytes.size}, request.recognizer, files);
-  }
-  const LoadOutcome outcome = outcomeOf(opened.read);
-  if (outcome == LoadOutcome::Loaded) sequence.inputs.add(opened.read.identity, request.log);
 
   // "logoutput.txt" holds the whole table: the rows of earlier logs first,
-  // of which the file may hold some already.
+  // of which the file may hold some already; this log's rows follow them.
   const LogOutputFiles::Destination logOutput = sequence.logOutput.prepare(dir, form.List1);
   const std::size_t earlierRows = form.List1.count();
   std::uint64_t newRowsAt = logOutput.at;
@@ -191,6 +169,38 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
     logOutputError = earlier.close();
   }
   if (!logOutputError && !logOutput.file->isOpen()) logOutputError = logOutput.file->error();
+
+  std::vector<PieceLoad> loads;
+  if (opened.inBlocks()) {
+    loads = loadPieces({opened.fd(), opened.start(), nullptr, opened.size()}, request.recognizer, files,
+                       *logOutput.file, newRowsAt);
+    if (const PieceLoad* failed = firstIncomplete(loads)) {
+      // A log that shrank while it was read is read again as it stands now;
+      // one that fails loads as an empty one. Nothing of this walk is kept:
+      // what it wrote of this log's rows goes too.
+      if (failed->status == PieceLoad::Status::Shrunk) {
+        opened.readWhole();
+      } else {
+        opened.read.status = ReadResult::Status::Unreadable;
+        opened.read.reason = errnoReason(failed->error);
+      }
+      loads.clear();
+      files = newFiles();
+      if (logOutput.file->isOpen() && ::ftruncate(logOutput.file->fd(), static_cast<off_t>(newRowsAt)) != 0 &&
+          !logOutputError) {
+        logOutputError = {errnoReason(errno)};
+      }
+    }
+  }
+  if (opened.read.status != ReadResult::Status::Ok) reportUnreadable(request.log, opened.read, messages);
+  if (!opened.inBlocks() && loads.empty()) {
+    const Bytes& bytes = opened.read.bytes;
+    loads = loadPieces({-1, 0, bytes.data.get(), bytes.size}, request.recognizer, files, *logOutput.file,
+                       newRowsAt);
+  }
+  const LoadOutcome outcome = outcomeOf(opened.read);
+  if (outcome == LoadOutcome::Loaded) sequence.inputs.add(opened.read.identity, request.log);
+
   SideErrors errors = writeParts(loads, files, *logOutput.file, newRowsAt);
   if (!logOutputError) logOutputError = errors.logOutput;
   std::uint64_t logOutputSize = newRowsAt;
