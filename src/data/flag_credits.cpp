@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "data/ancestor_forest.h"
@@ -224,7 +225,11 @@ FlagCredits::Credit creditOf(const Sum& sum) {
 
 // The names that may occur in some text, distinct and sorted, and for each
 // name given the number of its distinct name (kNone when it occurs in none).
+// The sorted names are copies side by side in one text: the trie reads them
+// level by level, which over the names where they stand (all over the log)
+// would miss the cache at nearly every byte.
 struct DistinctNames {
+  std::string text;
   std::vector<std::string_view> sorted;
   std::vector<std::uint32_t> numberOf;
 };
@@ -238,7 +243,8 @@ std::uint64_t sortKey(std::string_view name) {
   return key;
 }
 
-DistinctNames distinctCandidates(std::span<const std::string_view> names, const TextFilter& filter) {
+void distinctCandidates(std::span<const std::string_view> names, const TextFilter& filter,
+                        DistinctNames& distinct) {
   struct Entry {
     std::uint64_t key;
     std::uint32_t name;
@@ -251,14 +257,22 @@ DistinctNames distinctCandidates(std::span<const std::string_view> names, const 
     if (a.key != b.key) return a.key < b.key;
     return names[a.name] < names[b.name];
   });
-  DistinctNames distinct;
   distinct.numberOf.assign(names.size(), kNone);
+  std::vector<std::size_t> ends;  // of the distinct names in the text
+  std::string_view last;
   for (std::size_t e = 0; e < entries.size(); ++e) {
     const std::string_view name = names[entries[e].name];
-    if (distinct.sorted.empty() || distinct.sorted.back() != name) distinct.sorted.push_back(name);
-    distinct.numberOf[entries[e].name] = static_cast<std::uint32_t>(distinct.sorted.size() - 1);
+    if (ends.empty() || last != name) {
+      distinct.text += name;
+      ends.push_back(distinct.text.size());
+      last = name;
+    }
+    distinct.numberOf[entries[e].name] = static_cast<std::uint32_t>(ends.size() - 1);
   }
-  return distinct;
+  distinct.sorted.reserve(ends.size());
+  for (std::size_t d = 0, begin = 0; d < ends.size(); begin = ends[d++]) {
+    distinct.sorted.push_back(std::string_view(distinct.text).substr(begin, ends[d] - begin));
+  }
 }
 
 }  // namespace
@@ -275,7 +289,8 @@ FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::stri
   for (std::string_view name : names) nameBytes += name.size();
   TextFilter filter(textBytes, nameBytes * 8 >= textBytes);
   for (std::uint32_t g = 0; g < events.players.size(); ++g) filter.add(events.players.name(g));
-  DistinctNames distinct = distinctCandidates(names, filter);
+  DistinctNames distinct;
+  distinctCandidates(names, filter, distinct);
   if (distinct.sorted.empty()) return;
 
   // Index whichever side is smaller: the trie of the names, or the suffix
