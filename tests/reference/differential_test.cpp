@@ -120,6 +120,24 @@ TEST(CoreMatchesLiteralAnalysis, LogsWithHostileNames) {
   }
 }
 
+// A new name in nearly every record, as in a log made to fill the name
+// tables: a pool of names a few times the lines, so most players kill or die
+// once, the roster and team tables are nearly as long as the kill table, and
+// most flag events credit a name seen nowhere else.
+TEST(CoreMatchesLiteralAnalysis, LogsWhereNearlyEveryRecordHasANewName) {
+  for (std::uint64_t seed = 3001; seed <= 3060; ++seed) {
+    LogShape shape;
+    shape.lines = 40 + (seed * 17) % 300;
+    shape.players = shape.lines * (2 + seed % 3);
+    shape.numberedPlayers = seed % 2 == 0;
+    shape.hostileNames = seed % 4 == 1;
+    shape.logs = seed % 6 == 0 ? 2 : 1;
+    if (seed % 10 == 3) shape.teams = Teams::BlueOnly;
+    expectAgreement(seed, shape);
+    if (HasFailure()) return;
+  }
+}
+
 TEST(CoreMatchesLiteralAnalysis, LargeLogsWithManyPlayers) {
   struct Case {
     std::uint64_t seed;
