@@ -87,8 +87,9 @@ class LineLoader {
  public:
   LineLoader(RowRecognizer* recognizer, PieceLoad& piece) : recognizer_(recognizer), piece_(piece) {}
 
-  void line(const char* text, std::size_t length) {
-    switch (screenPaddedLine(text, length)) {
+  void line(const char* text, const LineMarks& marks) {
+    const auto length = static_cast<std::size_t>(marks.end - text);
+    switch (screenMarkedLine(text, marks)) {
       case LineFate::Kept: {
         char* const to = piece_.kept.room(length + 2);
         const std::size_t stripped = copyStripped(text, length, to);
@@ -160,10 +161,10 @@ void walk(const LogBytes& log, std::uint64_t begin, std::uint64_t end, RowRecogn
     }
     for (;;) {
       if (at + static_cast<std::uint64_t>(p - data) >= end) return;
-      const char* const lineEnd = findBreak(p, stop);
-      if (lineEnd == stop) break;
-      loader.line(p, static_cast<std::size_t>(lineEnd - p));
-      p = lineEnd + 1;
+      const LineMarks marks = markLine<true>(p, stop);
+      if (marks.end == stop) break;
+      loader.line(p, marks);
+      p = marks.end + 1;
     }
     // What follows the last break is no line.
     if (atEnd) return;

@@ -86,50 +86,17 @@ bool hasDrop(const char* line, std::size_t length) {
   });
 }
 
-struct Marks {
-  bool white = false;  // "^7" somewhere
-  bool colon = false;
-};
-
-Marks marksOf(const char* line, std::size_t length) {
-  Marks marks;
-#if defined(__SSE2__)
-  const __m128i caret = _mm_set1_epi8('^');
-  const __m128i seven = _mm_set1_epi8('7');
-  const __m128i colon = _mm_set1_epi8(':');
-  unsigned white = 0;
-  unsigned colons = 0;
-  for (std::size_t i = 0; i < length; i += 16) {
-    const std::size_t left = length - i;
-    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i + 1));
-    unsigned pairs = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, caret), _mm_cmpeq_epi8(next, seven))));
-    unsigned colonsHere = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, colon)));
-    // A pair needs its second byte inside the line too.
-    if (left <= 16) pairs &= (1u << (left - 1)) - 1;
-    if (left < 16) colonsHere &= (1u << left) - 1;
-    white |= pairs;
-    colons |= colonsHere;
-  }
-  marks.white = white != 0;
-  marks.colon = colons != 0;
-#else
-  for (std::size_t i = 0; i < length; ++i) {
-    marks.colon = marks.colon || line[i] == ':';
-    marks.white = marks.white || (line[i] == '^' && i + 1 < length && line[i + 1] == '7');
-  }
-#endif
-  return marks;
-}
-
 }  // namespace
 
-LineFate screenPaddedLine(const char* line, std::size_t length) {
-  const Marks marks = marksOf(line, length);
+LineFate screenMarkedLine(const char* line, const LineMarks& marks) {
+  const auto length = static_cast<std::size_t>(marks.end - line);
   if (!marks.white && !hasSentry(line, length)) return LineFate::Ignored;
   if (marks.colon) return marks.white ? LineFate::Chat : LineFate::Ignored;
   return hasDrop(line, length) ? LineFate::Ignored : LineFate::Kept;
+}
+
+LineFate screenPaddedLine(const char* line, std::size_t length) {
+  return screenMarkedLine(line, markLine<false>(line, line + length));
 }
 
 LineFate screenLine(std::string_view line) {
