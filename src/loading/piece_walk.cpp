@@ -161,6 +161,12 @@ void walk(const LogBytes& log, std::uint64_t begin, std::uint64_t end, RowRecogn
     }
     for (;;) {
       if (at + static_cast<std::uint64_t>(p - data) >= end) return;
+      // An empty line (the one between CR and LF, say) is an ignored one.
+      if (p < stop && (*p == '\n' || *p == '\r')) {
+        into.ignored.append("\r\n", 2);
+        ++p;
+        continue;
+      }
       const LineMarks marks = markLine<true>(p, stop);
       if (marks.end == stop) break;
       loader.line(p, marks);

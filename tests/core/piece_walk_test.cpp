@@ -1,0 +1,130 @@
+#include "loading/piece_walk.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/temp_dir.h"
+#include "io/read_file.h"
+#include "recognition/line_recognizer.h"
+
+namespace korvex {
+namespace {
+
+// What loading a log in pieces gives, the pieces' parts put together.
+struct Loaded {
+  std::vector<std::string> rows;
+  std::string kept, ignored, chat;
+  std::vector<std::uint8_t> recognised;
+  std::vector<std::string> killers;
+};
+
+std::string fileText(int fd) {
+  std::string text(static_cast<std::size_t>(::lseek(fd, 0, SEEK_END)), '\0');
+  int error = 0;
+  text.resize(readBytesAt(fd, text.data(), 0, text.size(), error));
+  return text;
+}
+
+// Loads log as pieces cut at `cuts`, from a file (blocks) or from memory.
+Loaded loadInPieces(const std::string& log, std::vector<std::uint64_t> cuts, bool fromFile,
+                    const std::filesystem::path& dir) {
+  const std::filesystem::path path = dir / "log.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << log;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  const LogBytes bytes = fromFile ? LogBytes{fd, 0, nullptr, log.size()} : LogBytes{-1, 0, log.data(), log.size()};
+  cuts.insert(cuts.begin(), 0);
+  cuts.push_back(log.size());
+  Loaded loaded;
+  std::vector<int> sides;
+  for (const char* name : {"kept", "ignored", "chat"}) {
+    sides.push_back(::open((dir / name).c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600));
+  }
+  std::uint64_t keptAt = 0, ignoredAt = 0, chatAt = 0;
+  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+    PieceLoad piece(1024);
+    LineRecognizer rules;
+    loadPiece(bytes, cuts[i], cuts[i + 1], &rules, piece);
+    EXPECT_EQ(piece.status, PieceLoad::Status::Complete);
+    for (std::string_view row : piece.rows) loaded.rows.emplace_back(row);
+    for (std::uint8_t r : piece.recognized.recognised) loaded.recognised.push_back(r);
+    for (std::string_view killer : piece.recognized.killers) loaded.killers.emplace_back(killer);
+    piece.ignored.writeTo(sides[1], ignoredAt);
+    piece.chat.writeTo(sides[2], chatAt);
+    EXPECT_FALSE(piece.ignored.finish());
+    EXPECT_FALSE(piece.chat.finish());
+    EXPECT_FALSE(piece.kept.finish(sides[0], keptAt));
+    keptAt += piece.kept.bytes();
+    ignoredAt += piece.ignored.bytes();
+    chatAt += piece.chat.bytes();
+  }
+  loaded.kept = fileText(sides[0]);
+  loaded.ignored = fileText(sides[1]);
+  loaded.chat = fileText(sides[2]);
+  for (int side : sides) ::close(side);
+  ::close(fd);
+  return loaded;
+}
+
+void expectSame(const Loaded& a, const Loaded& b, const std::string& what) {
+  EXPECT_EQ(a.rows, b.rows) << what;
+  EXPECT_EQ(a.kept, b.kept) << what;
+  EXPECT_EQ(a.ignored, b.ignored) << what;
+  EXPECT_EQ(a.chat, b.chat) << what;
+  EXPECT_EQ(a.recognised, b.recognised) << what;
+  EXPECT_EQ(a.killers, b.killers) << what;
+}
+
+// Lines of every kind and every break, a line longer than the read buffer
+// and text after the last break.
+std::string mixedLog() {
+  std::string log;
+  const char* lines[] = {"An^1na^7 was railed by Bert^7", "Anna^7: hi there", "Map: ctf_bridges", "",
+                         "Bert^7 connected", "Anna's Sentry Gun was destroyed by Bert.", "^^7x^7 ate ^2Bo^7's Rocket"};
+  std::mt19937 random(12);
+  const char* breaks[] = {"\r\n", "\n", "\r", "\n\n"};
+  for (int i = 0; i < 3000; ++i) {
+    log += lines[random() % std::size(lines)];
+    log += breaks[random() % std::size(breaks)];
+    if (i == 1500) log += "Anna^7 was railed by " + std::string(700'000, 'x') + "^7\r\n";
+  }
+  return log + "Anna^7 was railed by Bert^7 (no break)";
+}
+
+TEST(LoadInPieces, AnyCutGivesWhatOneWalkGives) {
+  test_util::TempDir dir("pieces");
+  const std::string log = mixedLog();
+  const Loaded whole = loadInPieces(log, {}, true, dir.path());
+  ASSERT_GT(whole.rows.size(), 1000u);
+  ASSERT_FALSE(whole.chat.empty());
+  expectSame(loadInPieces(log, {}, false, dir.path()), whole, "from memory");
+  // Cuts at a break, just before and after one, inside the long line, and
+  // everywhere at random.
+  const std::uint64_t firstBreak = log.find('\n');
+  const std::uint64_t longLine = log.find(std::string(1000, 'x'));
+  const std::vector<std::vector<std::uint64_t>> cutSets = {
+      {firstBreak}, {firstBreak + 1}, {firstBreak - 1}, {1}, {longLine + 5000}, {longLine - 3, longLine + 200'000},
+      {log.size() - 1}, {log.size() / 3, log.size() / 3 + 1, 2 * log.size() / 3}};
+  for (const auto& cuts : cutSets) {
+    expectSame(loadInPieces(log, cuts, true, dir.path()), whole, "cut at " + std::to_string(cuts[0]));
+  }
+  std::mt19937_64 random(99);
+  for (int round = 0; round < 10; ++round) {
+    std::vector<std::uint64_t> cuts;
+    for (std::uint64_t at = random() % 50'000; at < log.size(); at += 1 + random() % 120'000) cuts.push_back(at);
+    expectSame(loadInPieces(log, cuts, round % 2 == 0, dir.path()), whole, "round " + std::to_string(round));
+  }
+}
+
+}  // namespace
+}  // namespace korvex
