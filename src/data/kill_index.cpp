@@ -77,9 +77,8 @@ KillIndex KillIndex::build(const Table& killers, const Table& victims, const Tab
     for (std::size_t piece = 0; piece < pieces; ++piece) {
       const NameIds& names = local[piece];
       toGlobal[piece].resize(names.size());
-      for (std::uint32_t id = 0; id < names.size(); ++id) {
-        toGlobal[piece][id] = index.names.intern(names.name(id));
-      }
+      index.names.internAll(names.names(), toGlobal[piece].data());
+      local[piece] = NameIds();  // its memory goes before the next piece's names arrive
     }
     forEachPiece(pieces, [&](std::size_t piece) {
       const std::vector<std::uint32_t>& map = toGlobal[piece];
