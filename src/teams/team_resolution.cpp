@@ -35,6 +35,10 @@ void SplitByColor(Form1& form) {
     slots.strName[i] = names[i];
     slots.strTeam[i] = FlagCredits::teamAfter(credits.of(i), kSplitOrder, slots.strTeam[i]);
   }
+  // Looking up the rows the team tables have lets every row appended keep
+  // its number: the propagation passes look up none of them again.
+  form.nameIdsOf(form.List8);
+  form.nameIdsOf(form.List9);
   for (std::size_t i = 0; i < players; ++i) {
     if (slots.strTeam[i] == "Blue") form.appendName(form.List8, names[i], ids[i]);
     if (slots.strTeam[i] == "Red") form.appendName(form.List9, names[i], ids[i]);
