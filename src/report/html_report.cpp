@@ -33,16 +33,23 @@ class Decimal {
   std::size_t size_;
 };
 
+// The text between the four is appended a run at a time: the report of a
+// log with millions of players appends each name several times.
 void appendEscaped(std::string& out, std::string_view name) {
-  for (char c : name) {
-    switch (c) {
+  constexpr std::string_view kMarkup = "&<>\"";
+  std::size_t from = 0;
+  for (std::size_t at = name.find_first_of(kMarkup); at != std::string_view::npos;
+       at = name.find_first_of(kMarkup, from)) {
+    out += name.substr(from, at - from);
+    switch (name[at]) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      default: out += "&quot;"; break;
     }
+    from = at + 1;
   }
+  out += name.substr(from);
 }
 
 class ReportText {
