@@ -1,6 +1,7 @@
 #include "loading/kept_text.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -39,7 +40,10 @@ void KeptText::grow(std::size_t bytes) {
   const std::size_t capacity = std::max({next_, bytes + kSpare, std::size_t{64} << 10});
   blocks_.reserve(blocks_.size() + 1);
   if (fd_ >= 0 && !blocks_.empty()) write(blocks_.back());
-  void* block = page_memory::allocate(capacity);
+  // Small blocks come from the heap: page memory may be backed by huge pages,
+  // which would back the unused end of each of many small logs' blocks too.
+  void* block = capacity < kLargeBlock ? std::make_unique_for_overwrite<char[]>(capacity).release()
+                                       : page_memory::allocate(capacity);
   if (block == nullptr) throw std::bad_alloc();
   blocks_.push_back({static_cast<char*>(block), 0, capacity, 0});
   // A piece that outgrows its first block grows by parts of it.
@@ -68,14 +72,24 @@ FileError KeptText::finish(int fd, std::uint64_t offset) {
 void KeptText::handTo(TextArena& arena) {
   while (!blocks_.empty()) {
     const Block block = blocks_.back();
-    arena.adoptPages(block.data, block.capacity);
+    if (block.capacity < kLargeBlock) {
+      arena.adopt(std::unique_ptr<char[]>(block.data));
+    } else {
+      arena.adoptPages(block.data, block.capacity);
+    }
     blocks_.pop_back();
   }
   bytes_ = 0;
 }
 
 void KeptText::release() {
-  for (const Block& block : blocks_) page_memory::release(block.data, block.capacity);
+  for (const Block& block : blocks_) {
+    if (block.capacity < kLargeBlock) {
+      delete[] block.data;
+    } else {
+      page_memory::release(block.data, block.capacity);
+    }
+  }
   blocks_.clear();
 }
 

@@ -170,9 +170,13 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
   }
   if (!logOutputError && !logOutput.file->isOpen()) logOutputError = logOutput.file->error();
 
+  // In append mode the records of every log would wait, each log's in
+  // columns of their own, until the tables are analysed: more memory than
+  // the one recognition of all rows needs, so the rows are recognised then.
+  const RowRecognizerFactory* recognizer = request.appendMode ? nullptr : request.recognizer;
   std::vector<PieceLoad> loads;
   if (opened.inBlocks()) {
-    loads = loadPieces({opened.fd(), opened.start(), nullptr, opened.size()}, request.recognizer, files,
+    loads = loadPieces({opened.fd(), opened.start(), nullptr, opened.size()}, recognizer, files,
                        *logOutput.file, newRowsAt);
     if (const PieceLoad* failed = firstIncomplete(loads)) {
       // A log that shrank while it was read is read again as it stands now;
@@ -195,7 +199,7 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
   if (opened.read.status != ReadResult::Status::Ok) reportUnreadable(request.log, opened.read, messages);
   if (!opened.inBlocks() && loads.empty()) {
     const Bytes& bytes = opened.read.bytes;
-    loads = loadPieces({-1, 0, bytes.data.get(), bytes.size}, request.recognizer, files, *logOutput.file,
+    loads = loadPieces({-1, 0, bytes.data.get(), bytes.size}, recognizer, files, *logOutput.file,
                        newRowsAt);
   }
   const LoadOutcome outcome = outcomeOf(opened.read);
@@ -212,9 +216,17 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
   std::vector<RecognizedLines> recognized;
   for (PieceLoad& load : loads) {
     load.kept.handTo(form.arena);
-    recognized.push_back(std::move(load.recognized));
+    // The records wait for the recognition stage, after further logs in
+    // append mode: they keep no room they do not use.
+    RecognizedLines& found = load.recognized;
+    for (RowVector* column : {&found.killers, &found.victims, &found.methods, &found.flagPlayers,
+                              &found.flagLabels, &found.sentries}) {
+      column->shrinkToFit();
+    }
+    found.recognised.shrink_to_fit();
+    recognized.push_back(std::move(found));
   }
-  if (request.recognizer != nullptr) form.recognizedAhead.extend(form.List1, versionBefore, std::move(recognized));
+  if (recognizer != nullptr) form.recognizedAhead.extend(form.List1, versionBefore, std::move(recognized));
 
   // Each side file is put in place once it is complete; one that failed
   // leaves the previous one as it was.

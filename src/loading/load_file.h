@@ -22,7 +22,9 @@ struct LoadRequest {
   // last emptied; none: a load on its own.
   LoadSequence* sequence = nullptr;
   // Recognises the kept lines while they are loaded (Form1::recognizedAhead),
-  // so that the recognition stage need not walk them again; none: it does.
+  // so that the recognition stage need not walk them again; none, or in
+  // append mode (where the records would wait in columns of every log): it
+  // does.
   const RowRecognizerFactory* recognizer = nullptr;
 };
 
