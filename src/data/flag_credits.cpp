@@ -106,11 +106,13 @@ class TextFilter {
   bool mayOccur(std::string_view name) const {
     if (name.size() > longest_) return false;
     if (name.size() == 1) return has(pairs_, byteKey(name[0]));
-    for (std::size_t i = 0; i + 1 < name.size(); ++i) {
-      if (!has(pairs_, pairKey(name[i], name[i + 1]))) return false;
-    }
+    // The marks of runs first: among many names, most that are in no text
+    // fail there at once, while their pairs of bytes are common ones.
     for (std::size_t i = 0; i + 4 <= name.size() && !quads_.empty(); ++i) {
       if (!has(quads_, quadKey(name.data() + i))) return false;
+    }
+    for (std::size_t i = 0; i + 1 < name.size(); ++i) {
+      if (!has(pairs_, pairKey(name[i], name[i + 1]))) return false;
     }
     return true;
   }
