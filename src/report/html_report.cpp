@@ -33,21 +33,27 @@ class Decimal {
   std::size_t size_;
 };
 
+// The character reference that stands for c in a name, or nothing.
+std::string_view reference(char c) {
+  switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    default: return {};
+  }
+}
+
 // The text between the four is appended a run at a time: the report of a
 // log with millions of players appends each name several times.
 void appendEscaped(std::string& out, std::string_view name) {
-  constexpr std::string_view kMarkup = "&<>\"";
   std::size_t from = 0;
-  for (std::size_t at = name.find_first_of(kMarkup); at != std::string_view::npos;
-       at = name.find_first_of(kMarkup, from)) {
-    out += name.substr(from, at - from);
-    switch (name[at]) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += "&quot;"; break;
-    }
-    from = at + 1;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const std::string_view escaped = reference(name[i]);
+    if (escaped.empty()) continue;
+    out += name.substr(from, i - from);
+    out += escaped;
+    from = i + 1;
   }
   out += name.substr(from);
 }
