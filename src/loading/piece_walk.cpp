@@ -92,6 +92,9 @@ class LineLoader {
     switch (screenMarkedLine(text, marks)) {
       case LineFate::Kept: {
         char* const to = piece_.kept.room(length + 2);
+        // The kept text's pages are new: ask for the lines ahead early, so
+        // that the copy does not wait for each.
+        __builtin_prefetch(to + 2048, 1);
         const std::size_t stripped = copyStripped(text, length, to);
         to[stripped] = '\r';
         to[stripped + 1] = '\n';

@@ -84,8 +84,9 @@ TEST(StripColorCodesRandom, MatchesTheElevenLiteralPassesOfTheReference) {
   std::uniform_int_distribution<std::size_t> letter(0, kAlphabet.size() - 1);
   std::uniform_int_distribution<std::size_t> caretHeavy(0, 2);
   std::uniform_int_distribution<std::size_t> length(0, 40);
+  std::uniform_int_distribution<std::size_t> longLength(60, 200);  // across 64-byte windows
   for (int round = 0; round < 50000; ++round) {
-    std::string text(length(random), ' ');
+    std::string text(round % 8 == 0 ? longLength(random) : length(random), ' ');
     for (char& c : text) c = caretHeavy(random) == 0 ? '^' : kAlphabet[letter(random)];
     const std::string expected = literal::StripColorCodes(text);
     std::string buffer = text;
@@ -94,6 +95,28 @@ TEST(StripColorCodesRandom, MatchesTheElevenLiteralPassesOfTheReference) {
     ASSERT_EQ(StripColorCodes(text), expected) << "text: " << text;
     ASSERT_EQ(strippedLength(text), expected.size()) << "text: " << text;
     const std::string padded = text + "^7^7^7^7^7^7^7^7";
+    std::string copy(text.size() + 16, '#');
+    copy.resize(copyStripped(padded.data(), text.size(), copy.data()));
+    ASSERT_EQ(copy, expected) << "text: " << text;
+  }
+}
+
+// Long texts whose carets never touch, the common case, against the reference:
+// codes across the windows the copy works in.
+TEST(StripColorCodesRandom, LongTextsWithoutCaretRunsMatchTheReference) {
+  constexpr std::string_view kAlphabet = "0123456789ab ";
+  std::mt19937 random(1212);
+  std::uniform_int_distribution<std::size_t> letter(0, kAlphabet.size() - 1);
+  std::uniform_int_distribution<std::size_t> caretOdds(0, 3);
+  std::uniform_int_distribution<std::size_t> length(50, 300);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(length(random), ' ');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const bool caret = caretOdds(random) == 0 && (i == 0 || text[i - 1] != '^');
+      text[i] = caret ? '^' : kAlphabet[letter(random)];
+    }
+    const std::string expected = literal::StripColorCodes(text);
+    const std::string padded = text + std::string(16, '7');
     std::string copy(text.size() + 16, '#');
     copy.resize(copyStripped(padded.data(), text.size(), copy.data()));
     ASSERT_EQ(copy, expected) << "text: " << text;
