@@ -82,18 +82,34 @@ class ReportText {
   }
   void endLine() {
     out_ += "\r\n";
+    endLines();
+  }
+  // After lines appended whole, line breaks and all.
+  void endLines() {
     if (out_.size() >= kChunk) {
       write_(out_);
       out_.clear();
     }
   }
-  void countCell(Count value) { line({"<td>", Decimal(value).view(), "</TD>"}); }
+  // The lines of player rows, which a log with millions of players repeats
+  // millions of times, go in with as few appends as their parts allow.
+  void countCell(Count value) {
+    out_ += "<td>";
+    out_ += Decimal(value).view();
+    out_ += "</TD>\r\n";
+    endLines();
+  }
 
   void rowStart(std::size_t s) {
-    line("<TR><td>");
-    line(numbers_.team(s) == Team::Blue ? "<font color=#0000FF>" : "<font color=#FF0000>");
+    out_ += numbers_.team(s) == Team::Blue ? "<TR><td>\r\n<font color=#0000FF>\r\n"
+                                           : "<TR><td>\r\n<font color=#FF0000>\r\n";
     appendEscaped(out_, numbers_.name(s));
-    line("</font></TD>");
+    out_ += "</font></TD>\r\n";
+    endLines();
+  }
+  void rowEnd() {
+    out_ += "</tr>\r\n";
+    endLines();
   }
 
   // After the row of slot s: the Blue totals line after the last Blue row,
@@ -129,7 +145,7 @@ class ReportText {
       countCell(numbers_.frags(s));
       countCell(numbers_.deaths(s));
       countCell(numbers_.suicides(s));
-      line("</tr>");
+      rowEnd();
       totalsAfter(s, [&](Team team) {
         const auto text = numbers_.totalsText(team);
         totalsLine({text[0], text[1], text[2]});
@@ -157,7 +173,7 @@ class ReportText {
       for (Count count : numbers_.flags(s)) countCell(count);
       const Count rowTotal = numbers_.flagTotal(s);
       line({"<td><b>", Decimal(rowTotal).view(), "</TD>"});
-      line("</tr>");
+      rowEnd();
       teamTotal += rowTotal;
       totalsAfter(s, [&](Team team) {
         const auto text = numbers_.totalsText(team);
@@ -179,7 +195,7 @@ class ReportText {
       if (!numbers_.shownIn(table, s)) continue;
       rowStart(s);
       for (const ClassColumn& column : table.columns) countCell(numbers_.cell(column.cell, s));
-      line("</tr>");
+      rowEnd();
     }
     line(closing);
   }
