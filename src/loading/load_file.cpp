@@ -118,20 +118,23 @@ SideErrors writeParts(std::vector<PieceLoad>& loads, const SideFiles& files,
   return first;
 }
 
-// Appends the pieces' rows to List1, in order.
+// Appends the pieces' rows to List1, in order: an empty table takes the
+// first piece's rows over whole.
 void appendRows(Table& list1, std::vector<PieceLoad>& loads) {
-  if (loads.size() == 1) {
+  std::size_t first = 0;
+  if (list1.count() == 0 || loads.size() == 1) {
     list1.appendStored(std::move(loads[0].rows));
-    return;
+    first = 1;
   }
   std::size_t count = 0;
-  for (const PieceLoad& load : loads) count += load.rows.size();
+  for (std::size_t i = first; i < loads.size(); ++i) count += loads[i].rows.size();
+  if (count == 0) return;
   const std::span<std::string_view> rows = list1.appendForFill(count);
   std::size_t at = 0;
-  for (PieceLoad& load : loads) {
-    std::copy(load.rows.begin(), load.rows.end(), rows.begin() + static_cast<std::ptrdiff_t>(at));
-    at += load.rows.size();
-    load.rows.clear();
+  for (std::size_t i = first; i < loads.size(); ++i) {
+    std::copy(loads[i].rows.begin(), loads[i].rows.end(), rows.begin() + static_cast<std::ptrdiff_t>(at));
+    at += loads[i].rows.size();
+    loads[i].rows.clear();
   }
 }
 

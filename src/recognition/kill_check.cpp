@@ -26,17 +26,21 @@ std::vector<RecognizedLines> recogniseRows(const Table& list1) {
   return runs;
 }
 
-// Appends one column of every run to its table, in run order. A single run
-// is taken over whole; several are copied side by side into rows set aside.
+// Appends one column of every run to its table, in run order. An empty
+// table takes the first run's column over whole; the later ones are copied
+// side by side into rows set aside.
 void appendColumn(Table& table, std::vector<RecognizedLines>& runs, RowVector RecognizedLines::*column) {
-  if (runs.size() == 1) {
+  std::size_t first = 0;
+  if (table.count() == 0 && !runs.empty()) {
     table.appendStored(std::move(runs[0].*column));
-    return;
+    first = 1;
   }
+  if (first == runs.size()) return;
   std::vector<std::size_t> at(runs.size() + 1, 0);
-  for (std::size_t i = 0; i < runs.size(); ++i) at[i + 1] = at[i] + (runs[i].*column).size();
+  for (std::size_t i = first; i < runs.size(); ++i) at[i + 1] = at[i] + (runs[i].*column).size();
   const std::span<std::string_view> rows = table.appendForFill(at.back());
-  forEachPiece(runs.size(), [&](std::size_t i) {
+  forEachPiece(runs.size() - first, [&](std::size_t piece) {
+    const std::size_t i = first + piece;
     const RowVector& from = runs[i].*column;
     std::copy(from.begin(), from.end(), rows.begin() + static_cast<std::ptrdiff_t>(at[i]));
     runs[i].*column = {};
