@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
 #include <system_error>
 
 #include "io/internal_error.h"
@@ -55,6 +57,35 @@ FileError LineFile::close() {
     if (at_ != end_) internalError("a side file's lines fall short of the part measured for them");
   }
   return error_;
+}
+
+FileError copyBetween(int from, std::uint64_t fromOffset, int to, std::uint64_t toOffset,
+                      std::uint64_t length) {
+#if defined(__linux__)
+  while (length > 0) {
+    auto in = static_cast<off_t>(fromOffset);
+    auto out = static_cast<off_t>(toOffset);
+    const ssize_t copied = ::copy_file_range(from, &in, to, &out, static_cast<std::size_t>(length), 0);
+    if (copied < 0 && errno == EINTR) continue;
+    if (copied <= 0) break;  // not here: through a buffer
+    fromOffset += static_cast<std::uint64_t>(copied);
+    toOffset += static_cast<std::uint64_t>(copied);
+    length -= static_cast<std::uint64_t>(copied);
+  }
+#endif
+  std::string buffer(std::min<std::uint64_t>(length, kAtomicBuffer), '\0');
+  while (length > 0) {
+    const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
+    const ssize_t got = ::pread(from, buffer.data(), part, static_cast<off_t>(fromOffset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return {errnoReason(errno)};
+    if (got == 0) return {errnoReason(EIO)};
+    if (FileError error = writeAt(to, toOffset, {buffer.data(), static_cast<std::size_t>(got)})) return error;
+    fromOffset += static_cast<std::uint64_t>(got);
+    toOffset += static_cast<std::uint64_t>(got);
+    length -= static_cast<std::uint64_t>(got);
+  }
+  return {};
 }
 
 std::filesystem::path followSymlinks(const std::filesystem::path& path) {

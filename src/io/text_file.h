@@ -52,6 +52,12 @@ class LineFile {
 // Writes bytes at offset through fd, all of them; "" or the reason.
 FileError writeAt(int fd, std::uint64_t offset, std::string_view bytes);
 
+// Copies length bytes of the file `from` at fromOffset to the file `to` at
+// toOffset, inside the system where it can (copy_file_range), else through a
+// buffer; "" or the reason.
+FileError copyBetween(int from, std::uint64_t fromOffset, int to, std::uint64_t toOffset,
+                      std::uint64_t length);
+
 // Follows symlinks at path (not in its folders) to the file they lead to,
 // which need not exist; path itself when it is no symlink.
 std::filesystem::path followSymlinks(const std::filesystem::path& path);

@@ -44,6 +44,7 @@ LoadOutcome outcomeOf(const ReadResult& read) {
 // The files a load writes: where each goes, and the private file it is
 // written to first.
 struct SideFiles {
+  std::filesystem::path dir;
   std::filesystem::path logOutputPath, ignoredPath, chatPath;
   PrivateFile ignored, chat;
 };
@@ -65,6 +66,11 @@ std::vector<PieceLoad> loadPieces(const LogBytes& log, const RowRecognizerFactor
   if (files.ignored.isOpen()) loads[0].ignored.writeTo(files.ignored.fd(), 0);
   if (files.chat.isOpen()) loads[0].chat.writeTo(files.chat.fd(), 0);
   if (logOutput.isOpen()) loads[0].kept.writeTo(logOutput.fd(), logOutputAt);
+  // The later pieces hold their side-file bytes in private files of their own.
+  for (std::size_t i = 1; i < pieces; ++i) {
+    loads[i].ignored.spill(PrivateFile(files.dir));
+    loads[i].chat.spill(PrivateFile(files.dir));
+  }
   forEachPiece(pieces, [&](std::size_t i) {
     std::unique_ptr<RowRecognizer> rules = recognizer != nullptr ? (*recognizer)() : nullptr;
     loadPiece(log, boundary(i), boundary(i + 1), rules.get(), loads[i]);
@@ -154,7 +160,7 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
 
   OpenedLog opened(request.log);
   const auto newFiles = [&] {
-    return SideFiles{dir / kLogOutputFile, dir / kIgnoredFile, dir / kChatFile, PrivateFile(dir),
+    return SideFiles{dir, dir / kLogOutputFile, dir / kIgnoredFile, dir / kChatFile, PrivateFile(dir),
                      PrivateFile(dir)};
   };
   SideFiles files = newFiles();

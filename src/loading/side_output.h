@@ -6,14 +6,17 @@
 #include <memory>
 
 #include "io/file_error.h"
+#include "io/private_file.h"
 
 namespace korvex {
 
 // The bytes one piece of a log puts into one side file ("ignored.txt",
 // "chat.txt"), in line order. The first piece knows where its part of the
 // file begins and writes through a buffer as it goes; a later piece holds
-// its bytes until the pieces before it are done and its place is known.
-// Once a write fails, later ones are skipped and the first reason is kept.
+// its bytes until the pieces before it are done and its place is known, in a
+// private file of its own (spill()) when it has one, so that they take no
+// memory, and else in memory. Once a write fails, later ones are skipped and
+// the first reason is kept.
 //
 // Threads: one object per thread; the pieces' objects write disjoint parts
 // of one file.
@@ -22,6 +25,10 @@ class SideOutput {
   SideOutput() = default;
   SideOutput(SideOutput&&) noexcept = default;
   SideOutput& operator=(SideOutput&&) noexcept = default;
+
+  // Bytes held from now on go to this file (in the folder of the side file)
+  // until writeTo(); none when it could not be created.
+  void spill(PrivateFile file);
 
   // From now on the bytes go to fd from offset on (those held so far first).
   void writeTo(int fd, std::uint64_t offset);
@@ -69,6 +76,9 @@ class SideOutput {
   int fd_ = -1;  // none yet: the bytes are held
   std::uint64_t at_ = 0;
   FileError error_;
+  PrivateFile spill_;
+  std::uint64_t spilled_ = 0;  // bytes held in spill_
+  bool spillFull_ = false;     // it took no more: the rest is held in memory
 };
 
 }  // namespace korvex
