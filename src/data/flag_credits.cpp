@@ -1,8 +1,10 @@
 #include "data/flag_credits.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -189,18 +191,13 @@ NameSums sumsByName(const Automaton& automaton, const std::vector<std::uint32_t>
 
   const TextWeights weights(events);
   std::vector<Sum> byPlace(nodes.size());
-  std::vector<std::uint32_t> stamp(nodes.size(), kNone), places;
-  for (std::uint32_t g = 0; g < events.players.size(); ++g) {
-    places.clear();
-    automaton.walk(events.players.name(g), [&](std::uint32_t node) {
-      const std::uint32_t name = nearest[node];
-      if (name != kNone && stamp[name] != g) {
-        stamp[name] = g;
-        places.push_back(forest.place(name));
-      }
-    });
-    if (places.empty()) continue;
+  std::vector<std::uint32_t> stamp(nodes.size(), kNone);
+  // Text g adds its weight at the places of the names it holds and takes it
+  // back at the common ancestor of each two neighbours.
+  const auto addText = [&](std::uint32_t g, std::vector<std::uint32_t>& places) {
+    if (places.empty()) return;
     std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
     const Sum weight = weights.of(g);
     for (std::size_t i = 0; i < places.size(); ++i) {
       byPlace[places[i]].add(weight);
@@ -208,6 +205,28 @@ NameSums sumsByName(const Automaton& automaton, const std::vector<std::uint32_t>
       const std::uint32_t common = forest.commonAncestorPlace(places[i - 1], places[i]);
       if (common != kNone) byPlace[common].subtractCounts(weight);
     }
+  };
+  // The texts are walked a few side by side (their steps wait on memory).
+  // A name is noted once per text, but for the rare name that two texts of
+  // the same batch hold in turn; addText drops the repeats (which would
+  // change nothing, a place being its own common ancestor).
+  std::array<std::string_view, kSideBySide> texts;
+  std::array<std::vector<std::uint32_t>, kSideBySide> places;
+  for (std::uint32_t first = 0; first < events.players.size(); first += kSideBySide) {
+    const std::size_t count = std::min<std::size_t>(kSideBySide, events.players.size() - first);
+    for (std::size_t k = 0; k < count; ++k) {
+      texts[k] = events.players.name(first + static_cast<std::uint32_t>(k));
+      places[k].clear();
+    }
+    automaton.walkEach(std::span(texts.data(), count), [&](std::size_t k, std::uint32_t node) {
+      const std::uint32_t name = nearest[node];
+      const auto g = static_cast<std::uint32_t>(first + k);
+      if (name != kNone && stamp[name] != g) {
+        stamp[name] = g;
+        places[k].push_back(forest.place(name));
+      }
+    });
+    for (std::size_t k = 0; k < count; ++k) addText(static_cast<std::uint32_t>(first + k), places[k]);
   }
   for (std::uint32_t p = static_cast<std::uint32_t>(byPlace.size()); p-- > 0;) {
     if (forest.parentPlace(p) != kNone) byPlace[forest.parentPlace(p)].add(byPlace[p]);

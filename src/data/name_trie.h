@@ -4,8 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <vector>
+
+#include "data/walk_side_by_side.h"
 
 namespace korvex {
 
@@ -38,20 +41,28 @@ class NameTrie {
   void walk(std::string_view text, Visit visit) const {
     std::uint32_t node = 0;
     for (unsigned char c : text) {
-      for (;;) {
-        const std::uint32_t next = child(node, c);
-        if (next != kNone) {
-          node = next;
-          break;
-        }
-        if (node == 0) break;
-        node = fail_[node];
-      }
+      node = step(node, c);
       visit(node);
     }
   }
+  // The same for several texts side by side (at most kSideBySide): calls
+  // visit(k, node) at each place of texts[k] (data/walk_side_by_side.h).
+  template <class Visit>
+  void walkEach(std::span<const std::string_view> texts, Visit visit) const {
+    walkSideBySide(texts, 0, [this](std::uint32_t node, unsigned char c) { return step(node, c); }, visit);
+  }
 
  private:
+  // The node after node at byte c: the longest suffix there that is a
+  // prefix of some name.
+  std::uint32_t step(std::uint32_t node, unsigned char c) const {
+    for (;;) {
+      const std::uint32_t next = child(node, c);
+      if (next != kNone) return next;
+      if (node == 0) return 0;
+      node = fail_[node];
+    }
+  }
   std::uint32_t child(std::uint32_t node, unsigned char c) const {
     if (node == 0) return root_[c];
     const std::uint32_t first = firstChild_[node];

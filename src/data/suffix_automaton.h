@@ -4,8 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <vector>
+
+#include "data/walk_side_by_side.h"
 
 namespace korvex {
 
@@ -42,6 +45,12 @@ class SuffixAutomaton {
       state = next(state, c);
       visit(state);
     }
+  }
+  // The same for several texts side by side (at most kSideBySide): calls
+  // visit(k, state) for each prefix of texts[k] (data/walk_side_by_side.h).
+  template <class Visit>
+  void walkEach(std::span<const std::string_view> texts, Visit visit) const {
+    walkSideBySide(texts, 0, [this](std::uint32_t state, unsigned char c) { return next(state, c); }, visit);
   }
 
  private:

@@ -1,11 +1,16 @@
 // The structures under the flag credits against plain loops: which strings
-// the suffix automaton holds, and the common ancestors of AncestorForest.
+// the suffix automaton holds, the common ancestors of AncestorForest, and
+// walks of several texts side by side against walks one by one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/ancestor_forest.h"
+#include "data/name_trie.h"
 #include "data/suffix_automaton.h"
 #include "test_support_records.h"
 
@@ -31,6 +36,40 @@ TEST(SuffixAutomaton, HoldsExactlyTheSubstringsOfItsTexts) {
       for (const std::string& text : texts) inSome = inSome || text.find(part) != std::string::npos;
       EXPECT_EQ(automaton.nodeOf(part) != SuffixAutomaton::kNone, inSome) << "\"" << part << "\"";
     }
+  }
+}
+
+// The states each text of a batch visits, walked side by side and one by one.
+template <class Automaton>
+void expectSameWalks(const Automaton& automaton, const std::vector<std::string>& texts) {
+  std::vector<std::string_view> views(texts.begin(), texts.end());
+  std::vector<std::vector<std::uint32_t>> together(texts.size()), alone(texts.size());
+  automaton.walkEach(std::span<const std::string_view>(views), [&](std::size_t k, std::uint32_t state) {
+    together[k].push_back(state);
+  });
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    automaton.walk(texts[k], [&](std::uint32_t state) { alone[k].push_back(state); });
+  }
+  EXPECT_EQ(together, alone);
+}
+
+// Side by side, each text's walk is its own: texts of very different
+// lengths, empty ones, one alone, as many as a batch holds.
+TEST(TextAutomata, WalksSideBySideVisitWhatWalksOneByOneVisit) {
+  for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RandomRecords random(seed);
+    std::vector<std::string> texts(1 + random.below(kSideBySide));
+    for (std::string& text : texts) text = random.tinyText(random.chance(20) ? 60 : 8);
+    SuffixAutomaton automaton;
+    for (const std::string& text : texts) automaton.add(text);
+    expectSameWalks(automaton, texts);
+    std::vector<std::string> names(1 + random.below(6));
+    for (std::string& name : names) name = random.tinyText(4);
+    std::vector<std::string_view> sorted(names.begin(), names.end());
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    expectSameWalks(NameTrie(sorted), texts);
   }
 }
 
