@@ -35,7 +35,7 @@ void fitColumns(QTreeView& view) {
 // the user resizes it. The changes come in bursts; one fit follows each.
 class ColumnFitter : public QObject {
  public:
-  explicit ColumnFitter(QTreeView& view) : QObject(&view), view_(view) {
+  explicit ColumnFitter(QTreeView& view) : QObject(&view), view_(view), viewport_(view.viewport()) {
     fit_.setSingleShot(true);
     fit_.setInterval(0);
     connect(&fit_, &QTimer::timeout, this, [this] { fitColumns(view_); });
@@ -45,17 +45,21 @@ class ColumnFitter : public QObject {
     connect(shown, &QAbstractItemModel::dataChanged, this, schedule);
     connect(shown, &QAbstractItemModel::layoutChanged, this, schedule);
     connect(shown, &QAbstractItemModel::modelReset, this, schedule);
-    view.viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
   }
 
  protected:
+  // Compares with the viewport as it was at the start: the viewport still
+  // sends events while the view is destroyed, when the view may no longer be
+  // asked for anything.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == view_.viewport() && event->type() == QEvent::Resize) fit_.start();
+    if (event->type() == QEvent::Resize && watched == viewport_) fit_.start();
     return false;
   }
 
  private:
   QTreeView& view_;
+  QObject* const viewport_;
   QTimer fit_;
 };
 
