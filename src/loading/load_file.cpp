@@ -125,8 +125,9 @@ SideErrors writeParts(std::vector<PieceLoad>& loads, const SideFiles& files,
 }
 
 // Appends the pieces' rows to List1, in order: an empty table takes the
-// first piece's rows over whole.
+// first piece's rows over whole. A log that failed has no pieces left.
 void appendRows(Table& list1, std::vector<PieceLoad>& loads) {
+  if (loads.empty()) return;
   std::size_t first = 0;
   if (list1.count() == 0 || loads.size() == 1) {
     list1.appendStored(std::move(loads[0].rows));
