@@ -209,7 +209,8 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
   if (opened.read.status != ReadResult::Status::Ok) reportUnreadable(request.log, opened.read, messages);
   if (!opened.inBlocks() && loads.empty()) {
     const Bytes& bytes = opened.read.bytes;
-    loads = loadPieces({-1, 0, bytes.data.get(), bytes.size}, recognizer, files, *logOutput.file,
+    // The bytes are this load's own: their pages go once walked.
+    loads = loadPieces({-1, 0, bytes.data.get(), bytes.size, true}, recognizer, files, *logOutput.file,
                        newRowsAt);
   }
   const LoadOutcome outcome = outcomeOf(opened.read);

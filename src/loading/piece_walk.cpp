@@ -6,6 +6,11 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -83,6 +88,27 @@ bool fill(const LogBytes& log, std::uint64_t offset, char* into, std::size_t len
   return true;
 }
 
+// Lets go of the whole pages of [from, to) of a log in memory that was given
+// away; returns where the pages let go end (from when none). Each piece lets
+// go only of bytes from its first line on, which no other piece reads for
+// its lines.
+std::uint64_t letGo(const LogBytes& log, std::uint64_t from, std::uint64_t to) {
+#if defined(__linux__) && defined(MADV_DONTNEED)
+  if (!log.given || to <= from) return from;
+  static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto base = reinterpret_cast<std::uintptr_t>(log.memory);
+  const std::uintptr_t first = (base + from + page - 1) / page * page;
+  const std::uintptr_t last = (base + to) / page * page;
+  if (last <= first) return from;
+  ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+  return last - base;
+#else
+  (void)log;
+  (void)to;
+  return from;
+#endif
+}
+
 class LineLoader {
  public:
   LineLoader(RowRecognizer* recognizer, PieceLoad& piece) : recognizer_(recognizer), piece_(piece) {}
@@ -140,6 +166,7 @@ void walk(const LogBytes& log, std::uint64_t begin, std::uint64_t end, RowRecogn
   // A piece after the first begins after the first break at or after the
   // byte before its range: at the first line that begins in it.
   bool seekingStart = begin > 0;
+  std::uint64_t letGoTo = 0;  // given bytes let go from the piece's first line up to here
   for (;;) {
     const std::size_t wanted = static_cast<std::size_t>(
         std::min<std::uint64_t>(buffer.capacity() - filled, log.size - (at + filled)));
@@ -161,6 +188,7 @@ void walk(const LogBytes& log, std::uint64_t begin, std::uint64_t end, RowRecogn
       }
       ++p;
       seekingStart = false;
+      letGoTo = at + static_cast<std::uint64_t>(p - data);
     }
     for (;;) {
       if (at + static_cast<std::uint64_t>(p - data) >= end) return;
@@ -185,6 +213,7 @@ void walk(const LogBytes& log, std::uint64_t begin, std::uint64_t end, RowRecogn
     }
     at += static_cast<std::uint64_t>(p - data);
     filled = rest;
+    if (!seekingStart) letGoTo = letGo(log, letGoTo, at);
   }
 }
 

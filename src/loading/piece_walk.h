@@ -11,12 +11,15 @@
 namespace korvex {
 
 // Where a log's bytes come from: a file read block by block (fd, from byte
-// start on) or bytes already in memory. `size` bytes in all.
+// start on) or bytes already in memory. `size` bytes in all. Bytes in memory
+// that are `given` away are let go page by page once walked (their pages
+// then read as zeros): the log and its kept text are not held whole at once.
 struct LogBytes {
   int fd = -1;
   std::uint64_t start = 0;
   const char* memory = nullptr;
   std::uint64_t size = 0;
+  bool given = false;
 };
 
 // What one piece of a log gives: the kept lines (views into its kept text),

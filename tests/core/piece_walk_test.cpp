@@ -33,16 +33,22 @@ std::string fileText(int fd) {
   return text;
 }
 
-// Loads log as pieces cut at `cuts`, from a file (blocks) or from memory.
-Loaded loadInPieces(const std::string& log, std::vector<std::uint64_t> cuts, bool fromFile,
+enum class From { File, Memory, MemoryGivenAway };
+
+// Loads log as pieces cut at `cuts`, from a file (blocks) or from memory
+// (given away: a copy whose pages go as they are walked).
+Loaded loadInPieces(const std::string& log, std::vector<std::uint64_t> cuts, From from,
                     const std::filesystem::path& dir) {
+  const bool fromFile = from == From::File;
+  std::string copy = log;
   const std::filesystem::path path = dir / "log.txt";
   {
     std::ofstream out(path, std::ios::binary);
     out << log;
   }
   const int fd = ::open(path.c_str(), O_RDONLY);
-  const LogBytes bytes = fromFile ? LogBytes{fd, 0, nullptr, log.size()} : LogBytes{-1, 0, log.data(), log.size()};
+  const LogBytes bytes = fromFile ? LogBytes{fd, 0, nullptr, log.size()}
+                                  : LogBytes{-1, 0, copy.data(), log.size(), from == From::MemoryGivenAway};
   cuts.insert(cuts.begin(), 0);
   cuts.push_back(log.size());
   Loaded loaded;
@@ -50,11 +56,16 @@ Loaded loadInPieces(const std::string& log, std::vector<std::uint64_t> cuts, boo
   for (const char* name : {"kept", "ignored", "chat"}) {
     sides.push_back(::open((dir / name).c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600));
   }
-  std::uint64_t keptAt = 0, ignoredAt = 0, chatAt = 0;
-  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
-    PieceLoad piece(1024);
+  // The pieces run last first: what one lets go must not be what an earlier
+  // one still reads, whatever the order the threads take.
+  std::vector<PieceLoad> pieces;
+  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) pieces.emplace_back(1024);
+  for (std::size_t i = pieces.size(); i-- > 0;) {
     LineRecognizer rules;
-    loadPiece(bytes, cuts[i], cuts[i + 1], &rules, piece);
+    loadPiece(bytes, cuts[i], cuts[i + 1], &rules, pieces[i]);
+  }
+  std::uint64_t keptAt = 0, ignoredAt = 0, chatAt = 0;
+  for (PieceLoad& piece : pieces) {
     EXPECT_EQ(piece.status, PieceLoad::Status::Complete);
     for (std::string_view row : piece.rows) loaded.rows.emplace_back(row);
     for (std::uint8_t r : piece.recognized.recognised) loaded.recognised.push_back(r);
@@ -104,10 +115,11 @@ std::string mixedLog() {
 TEST(LoadInPieces, AnyCutGivesWhatOneWalkGives) {
   test_util::TempDir dir("pieces");
   const std::string log = mixedLog();
-  const Loaded whole = loadInPieces(log, {}, true, dir.path());
+  const Loaded whole = loadInPieces(log, {}, From::File, dir.path());
   ASSERT_GT(whole.rows.size(), 1000u);
   ASSERT_FALSE(whole.chat.empty());
-  expectSame(loadInPieces(log, {}, false, dir.path()), whole, "from memory");
+  expectSame(loadInPieces(log, {}, From::Memory, dir.path()), whole, "from memory");
+  expectSame(loadInPieces(log, {}, From::MemoryGivenAway, dir.path()), whole, "from memory given away");
   // Cuts at a break, just before and after one, inside the long line, and
   // everywhere at random.
   const std::uint64_t firstBreak = log.find('\n');
@@ -116,13 +128,16 @@ TEST(LoadInPieces, AnyCutGivesWhatOneWalkGives) {
       {firstBreak}, {firstBreak + 1}, {firstBreak - 1}, {1}, {longLine + 5000}, {longLine - 3, longLine + 200'000},
       {log.size() - 1}, {log.size() / 3, log.size() / 3 + 1, 2 * log.size() / 3}};
   for (const auto& cuts : cutSets) {
-    expectSame(loadInPieces(log, cuts, true, dir.path()), whole, "cut at " + std::to_string(cuts[0]));
+    expectSame(loadInPieces(log, cuts, From::File, dir.path()), whole, "cut at " + std::to_string(cuts[0]));
+    expectSame(loadInPieces(log, cuts, From::MemoryGivenAway, dir.path()), whole,
+               "given away, cut at " + std::to_string(cuts[0]));
   }
   std::mt19937_64 random(99);
   for (int round = 0; round < 10; ++round) {
     std::vector<std::uint64_t> cuts;
     for (std::uint64_t at = random() % 50'000; at < log.size(); at += 1 + random() % 120'000) cuts.push_back(at);
-    expectSame(loadInPieces(log, cuts, round % 2 == 0, dir.path()), whole, "round " + std::to_string(round));
+    const From from = round % 3 == 0 ? From::File : round % 3 == 1 ? From::Memory : From::MemoryGivenAway;
+    expectSame(loadInPieces(log, cuts, from, dir.path()), whole, "round " + std::to_string(round));
   }
 }
 
