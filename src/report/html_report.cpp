@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "report/report_numbers.h"
 
@@ -61,7 +63,16 @@ void appendEscaped(std::string& out, std::string_view name) {
 class ReportText {
  public:
   ReportText(const ReportNumbers& numbers, const std::function<void(std::string_view)>& write)
-      : numbers_(numbers), write_(write) {}
+      : numbers_(numbers), write_(write) {
+    // Every section has a row per player, or nearly: each name is escaped
+    // once, and the rows read it from one text in order instead of from
+    // where the log held it.
+    nameEnds_.reserve(numbers_.players());
+    for (std::size_t s = 0; s < numbers_.players(); ++s) {
+      appendEscaped(names_, numbers_.name(s));
+      nameEnds_.push_back(names_.size());
+    }
+  }
 
   void render() {
     line(kHead);
@@ -103,7 +114,8 @@ class ReportText {
   void rowStart(std::size_t s) {
     out_ += numbers_.team(s) == Team::Blue ? "<TR><td>\r\n<font color=#0000FF>\r\n"
                                            : "<TR><td>\r\n<font color=#FF0000>\r\n";
-    appendEscaped(out_, numbers_.name(s));
+    const std::size_t begin = s == 0 ? 0 : nameEnds_[s - 1];
+    out_ += std::string_view(names_).substr(begin, nameEnds_[s] - begin);
     out_ += "</font></TD>\r\n";
     endLines();
   }
@@ -202,6 +214,8 @@ class ReportText {
 
   const ReportNumbers& numbers_;
   const std::function<void(std::string_view)>& write_;
+  std::string names_;                 // every player's name, escaped
+  std::vector<std::size_t> nameEnds_;  // by slot: where its name ends in names_
   std::string out_;
 };
 
