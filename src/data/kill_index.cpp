@@ -49,7 +49,7 @@ KillIndex KillIndex::build(const Table& killers, const Table& victims, const Tab
   std::vector<NameIds> local(pieces);  // by piece
   const auto first = [&](std::size_t piece) { return n * piece / pieces; };
   forEachPiece(pieces, [&](std::size_t piece) {
-    NameIds& names = local[piece];
+    NameIds& pieceNames = local[piece];
     MethodCodes codes;
     // Killer and victim of each record, numbered a block of records at a time.
     constexpr std::size_t kBlock = 256;
@@ -61,7 +61,7 @@ KillIndex KillIndex::build(const Table& killers, const Table& victims, const Tab
         block[2 * i] = killers.row(k + i);
         block[2 * i + 1] = victims.row(k + i);
       }
-      names.internAll(std::span(block.data(), 2 * count), ids.data());
+      pieceNames.internAll(std::span(block.data(), 2 * count), ids.data());
       for (std::size_t i = 0; i < count; ++i) {
         index.killer[k + i] = ids[2 * i];
         index.victim[k + i] = ids[2 * i + 1];
@@ -75,9 +75,9 @@ KillIndex KillIndex::build(const Table& killers, const Table& victims, const Tab
   } else {
     std::vector<std::vector<std::uint32_t>> toGlobal(pieces);
     for (std::size_t piece = 0; piece < pieces; ++piece) {
-      const NameIds& names = local[piece];
-      toGlobal[piece].resize(names.size());
-      index.names.internAll(names.names(), toGlobal[piece].data());
+      const NameIds& pieceNames = local[piece];
+      toGlobal[piece].resize(pieceNames.size());
+      index.names.internAll(pieceNames.names(), toGlobal[piece].data());
       local[piece] = NameIds();  // its memory goes before the next piece's names arrive
     }
     forEachPiece(pieces, [&](std::size_t piece) {

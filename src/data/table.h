@@ -75,12 +75,6 @@ class Table {
     rewritten();  // the new rows are written after this
     return std::span<std::string_view>(rows_).subspan(first);
   }
-  // All rows, to be changed in place (disjoint parts from several threads).
-  std::span<std::string_view> rowsForFill() {
-    rewritten();
-    return rows_;
-  }
-
   // Appends rows whose text already lives in the arena or in static data;
   // an empty table takes the column over without copying it.
   void appendStored(RowVector&& rows) {
