@@ -219,10 +219,14 @@ TEST_P(WatchFollowTest, FollowsAGrowingLog) {
   append(live / "game.log", parts[2] + parts[3]);
   ASSERT_TRUE(showsOneShotOf(ctfLog()));
 
-  // The refresh line counts what the files hold.
+  // The refresh line counts what the files hold. It is printed once the
+  // refresh has written them, so it may come a moment after they match.
+  const auto eventLines = countOf(readBytes(live / "side" / "logoutput.txt"), "\r\n");
+  ASSERT_TRUE(eventually([&] {
+    const auto lines = refreshLines(watch->err());
+    return !lines.empty() && lines.back().eventLines == eventLines;
+  })) << watch->err();
   const auto lines = refreshLines(watch->err());
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back().eventLines, countOf(readBytes(live / "side" / "logoutput.txt"), "\r\n"));
   EXPECT_EQ(lines.back().players,
             nlohmann::json::parse(readBytes(live / "game.json"))["players"].size());
   EXPECT_TRUE(lines.back().complete);
