@@ -8,14 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-asan
 
-# -O1 with line tables only: half the compile time of -O2 -g, the tests run
-# about as fast under the sanitizers, and their reports still name the file
-# and line. GCC's uninitialised-use guesses at -O1 are false alarms in the
-# standard library's regex code.
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEX_SANITIZE=ON \
-  -DKORVEX_BUILD_TESTS=ON -DKORVEX_BUILD_BENCH=OFF \
-  "-DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS -Wno-maybe-uninitialized" \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "$@" >/dev/null
+  -DKORVEX_BUILD_TESTS=ON -DKORVEX_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS "$@" >/dev/null
 cmake --build "$dir" --parallel "${JOBS:-$(nproc)}"
 
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1

@@ -9,11 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-tsan
 
-# -O1 with line tables, as in scripts/sanitize.sh: half the compile time.
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEX_TSAN=ON \
   -DKORVEX_PIECE_MINIMUM_DIVISOR=16384 -DKORVEX_BUILD_TESTS=ON -DKORVEX_BUILD_DESKTOP=OFF \
-  -DKORVEX_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized" \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "$@" >/dev/null
+  -DKORVEX_BUILD_BENCH=OFF "$@" >/dev/null
 cmake --build "$dir" --parallel "${JOBS:-$(nproc)}"
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
