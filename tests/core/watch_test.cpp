@@ -398,6 +398,11 @@ TEST_F(WatchTest, TellsAProblemOnceAndGoesOn) {
   const std::string reportProblem = "korvex: Cannot write the report out/game.html: ";
   const std::string pageProblem = "korvex: Cannot write the live page out/game.live.html: ";
   ASSERT_TRUE(eventually([&] { return countOf(watch->err(), pageProblem) > 0; })) << watch->err();
+  // The problem is told before the refresh's own line, which comes next.
+  ASSERT_TRUE(eventually([&] {
+    const auto lines = refreshLines(watch->err());
+    return !lines.empty() && !lines.back().complete;
+  })) << watch->err();
   const int failed = refreshes();
   append(live / "game.log", parts[2]);
   ASSERT_TRUE(waitForRefreshesAbove(failed)) << watch->err();
