@@ -40,8 +40,10 @@ void KeptText::grow(std::size_t bytes) {
   const std::size_t capacity = std::max({next_, bytes + kSpare, std::size_t{64} << 10});
   blocks_.reserve(blocks_.size() + 1);
   if (fd_ >= 0 && !blocks_.empty()) write(blocks_.back());
-  // Small blocks come from the heap: page memory may be backed by huge pages,
-  // which would back the unused end of each of many small logs' blocks too.
+  // Blocks below a huge page come from the heap: page memory may be backed by
+  // huge pages, which would back the unused end of each of many small logs'
+  // blocks too. A larger block (a piece of a long log) wastes less than one
+  // huge page, and spares the thread filling it a fault per 4 KiB.
   void* block = capacity < kLargeBlock ? std::make_unique_for_overwrite<char[]>(capacity).release()
                                        : page_memory::allocate(capacity);
   if (block == nullptr) throw std::bad_alloc();

@@ -63,7 +63,7 @@ class KeptText {
  private:
   static constexpr std::size_t kSpare = 16;
   static constexpr std::size_t kWriteSize = 256 * 1024;
-  static constexpr std::size_t kLargeBlock = 8 << 20;
+  static constexpr std::size_t kLargeBlock = 2 << 20;
   void grow(std::size_t bytes);
   void write(Block& block);
   void release();

@@ -19,9 +19,10 @@
 namespace korvex {
 namespace {
 
-// Pieces that are not too small: each costs a thread, page faults of its own
-// and holding its side-file bytes, more than it gives below this.
-constexpr std::size_t kMinimumBytesPerPiece = 8 << 20;
+// Pieces that are not too small: each costs a thread, private files for its
+// side-file bytes and buffers of its own, more than it gives below this. A
+// log of a few tens of megabytes still gets a piece for each of eight cores.
+constexpr std::size_t kMinimumBytesPerPiece = 2 << 20;
 
 void reportUnreadable(const std::filesystem::path& log, const ReadResult& read, MessageSink& messages) {
   if (read.status == ReadResult::Status::Missing) {
