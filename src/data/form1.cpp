@@ -11,6 +11,8 @@ void Form1::clearTables() {
   // Every row is gone and the slots forget their names, so no view into the
   // arena remains.
   slots.forgetNames();
+  killNames = NameIds();
+  killMethods = NameIds();
   arena.clear();
   killIndex_.reset();
   flagEventIndex_.reset();
@@ -33,7 +35,7 @@ const FlagCredits& Form1::killNameCredits() {
   const std::array<std::uint64_t, 3> versions{killIndexBuilds_, List5.version(), List6.version()};
   if (!killNameCredits_ || versions != killNameCreditsVersions_) {
     killNameCredits_.reset();  // the old one's memory goes first
-    killNameCredits_ = std::make_unique<FlagCredits>(events, index.names.names());
+    killNameCredits_ = std::make_unique<FlagCredits>(events, index.names().names());
     killNameCreditsVersions_ = versions;
   }
   return *killNameCredits_;
@@ -42,6 +44,10 @@ const FlagCredits& Form1::killNameCredits() {
 const KillIndex& Form1::killIndex() {
   const std::array<std::uint64_t, 3> versions{List2.version(), List3.version(), List4.version()};
   if (!killIndex_ || versions != killIndexVersions_) {
+    // The index numbers "Himself" after the records' names when no record
+    // names it: added now, after them, it lets the index take the numbers.
+    killNames.intern("Himself");
+    killIndex_.reset();  // the old one's memory goes first
     killIndex_ = std::make_unique<KillIndex>(KillIndex::build(List2, List3, List4));
     killIndexVersions_ = versions;
     ++killIndexBuilds_;
@@ -57,7 +63,7 @@ const std::vector<std::uint32_t>& Form1::nameIdsOf(const Table& table) {
     cached = {table.rewrites(), killIndexBuilds_, {}};
   }
   for (std::size_t r = cached.ids.size(); r < table.count(); ++r) {
-    cached.ids.push_back(index.names.find(table.row(r)));
+    cached.ids.push_back(index.names().find(table.row(r)));
   }
   return cached.ids;
 }

@@ -29,10 +29,15 @@ class Form1 {
   void clearTables();
 
   TextArena arena;
+  // The names of the kill table's records, numbered for List2 and List3
+  // together, and its methods for List4: the recognition stage hands the
+  // tables numbers, and the kill index takes them over.
+  NameIds killNames;
+  NameIds killMethods;
   Table List1{arena};   // log lines; after recognition the unrecognised ones
-  Table List2{arena};   // kill table: killer ("Himself" for a suicide)
-  Table List3{arena};   // kill table: victim
-  Table List4{arena};   // kill table: method
+  Table List2{arena, killNames};    // kill table: killer ("Himself" for a suicide)
+  Table List3{arena, killNames};    // kill table: victim
+  Table List4{arena, killMethods};  // kill table: method
   Table List5{arena};   // flag-event table: player
   Table List6{arena};   // flag-event table: event label
   Table List7{arena};   // roster: each player once

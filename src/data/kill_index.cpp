@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <string_view>
 
 #include "data/weapon_methods.h"
 #include "io/parallel.h"
 
 namespace korvex {
 namespace {
+
+constexpr std::string_view kHimself = "Himself";
 
 std::uint8_t methodCode(std::string_view method) {
   if (method == "Suicide") return KillIndex::kSuicideMethod;
@@ -38,10 +41,42 @@ constexpr std::size_t kMinimumRecordsPerPiece = 64 * 1024;
 
 KillIndex KillIndex::build(const Table& killers, const Table& victims, const Table& methods) {
   KillIndex index;
+  if (!index.takeNumbers(killers, victims)) index.numberNames(killers, victims);
+  index.codeMethods(methods);
+  index.findFirstKills();
+  return index;
+}
+
+bool KillIndex::takeNumbers(const Table& killers, const Table& victims) {
+  const NameIds* names = killers.names();
+  if (names == nullptr || names != victims.names() || killers.count() != victims.count()) {
+    return false;
+  }
+  const std::span<const std::uint32_t> k = killers.codes();
+  const std::span<const std::uint32_t> v = victims.codes();
+  // Numbered in order of appearance when each number is either one seen
+  // before (a smaller one) or the next new one.
+  std::uint32_t next = 0;
+  for (std::size_t r = 0; r < k.size(); ++r) {
+    for (const std::uint32_t id : {k[r], v[r]}) {
+      if (id > next) return false;
+      if (id == next) ++next;
+    }
+  }
+  const bool himselfLast = names->size() == std::size_t{next} + 1 && names->name(next) == kHimself;
+  if (!himselfLast && (names->size() != next || names->find(kHimself) == NameIds::kNone)) {
+    return false;
+  }
+  killer.assign(k.begin(), k.end());
+  victim.assign(v.begin(), v.end());
+  shared_ = names;
+  return true;
+}
+
+void KillIndex::numberNames(const Table& killers, const Table& victims) {
   const std::size_t n = killers.count();
-  index.killer.resize(n);
-  index.victim.resize(n);
-  index.method.resize(n);
+  killer.resize(n);
+  victim.resize(n);
 
   // Number the names piece by piece side by side, then map each piece's few
   // distinct names to the numbers of the whole table.
@@ -50,7 +85,6 @@ KillIndex KillIndex::build(const Table& killers, const Table& victims, const Tab
   const auto first = [&](std::size_t piece) { return n * piece / pieces; };
   forEachPiece(pieces, [&](std::size_t piece) {
     NameIds& pieceNames = local[piece];
-    MethodCodes codes;
     // Killer and victim of each record, numbered a block of records at a time.
     constexpr std::size_t kBlock = 256;
     std::array<std::string_view, 2 * kBlock> block;
@@ -63,39 +97,55 @@ KillIndex KillIndex::build(const Table& killers, const Table& victims, const Tab
       }
       pieceNames.internAll(std::span(block.data(), 2 * count), ids.data());
       for (std::size_t i = 0; i < count; ++i) {
-        index.killer[k + i] = ids[2 * i];
-        index.victim[k + i] = ids[2 * i + 1];
-        index.method[k + i] = codes.of(methods.row(k + i));
+        killer[k + i] = ids[2 * i];
+        victim[k + i] = ids[2 * i + 1];
       }
     }
   });
   if (pieces == 1) {
     // One piece: its numbers are those of the whole table.
-    index.names = std::move(local[0]);
+    own_ = std::move(local[0]);
   } else {
     std::vector<std::vector<std::uint32_t>> toGlobal(pieces);
     for (std::size_t piece = 0; piece < pieces; ++piece) {
       const NameIds& pieceNames = local[piece];
       toGlobal[piece].resize(pieceNames.size());
-      index.names.internAll(pieceNames.names(), toGlobal[piece].data());
+      own_.internAll(pieceNames.names(), toGlobal[piece].data());
       local[piece] = NameIds();  // its memory goes before the next piece's names arrive
     }
     forEachPiece(pieces, [&](std::size_t piece) {
       const std::vector<std::uint32_t>& map = toGlobal[piece];
       for (std::size_t k = first(piece), last = first(piece + 1); k < last; ++k) {
-        index.killer[k] = map[index.killer[k]];
-        index.victim[k] = map[index.victim[k]];
+        killer[k] = map[killer[k]];
+        victim[k] = map[victim[k]];
       }
     });
   }
-  const std::uint32_t himself = index.names.intern("Himself");
+  own_.intern(kHimself);
+}
 
-  index.firstKill.assign(index.names.size(), kNoRecord);
-  for (std::size_t k = n; k-- > 0;) {
-    index.firstKill[index.killer[k]] = k;
-    if (index.killer[k] != himself) index.firstKill[index.victim[k]] = k;
+void KillIndex::codeMethods(const Table& methods) {
+  const std::size_t n = killer.size();
+  method.resize(n);
+  if (const NameIds* names = methods.names(); names != nullptr) {
+    // A code for each distinct method text, then for each record.
+    std::vector<std::uint8_t> codes(names->size());
+    for (std::uint32_t id = 0; id < codes.size(); ++id) codes[id] = methodCode(names->name(id));
+    const std::span<const std::uint32_t> ids = methods.codes();
+    for (std::size_t k = 0; k < n; ++k) method[k] = codes[ids[k]];
+    return;
   }
-  return index;
+  MethodCodes codes;
+  for (std::size_t k = 0; k < n; ++k) method[k] = codes.of(methods.row(k));
+}
+
+void KillIndex::findFirstKills() {
+  const std::uint32_t himself = names().find(kHimself);
+  firstKill.assign(names().size(), kNoRecord);
+  for (std::size_t k = killer.size(); k-- > 0;) {
+    firstKill[killer[k]] = k;
+    if (killer[k] != himself) firstKill[victim[k]] = k;
+  }
 }
 
 }  // namespace korvex

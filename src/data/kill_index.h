@@ -20,7 +20,10 @@ struct KillIndex {
   static constexpr auto kOtherMethod = static_cast<std::uint8_t>(kWeaponCount + 1);  // no tally
   static_assert(kWeaponCount + 1 <= UINT8_MAX);
 
-  NameIds names;  // every killer and victim name
+  // Every killer and victim name, numbered in the order in which the records
+  // first name them (a record's killer before its victim), then "Himself"
+  // when no record names it.
+  const NameIds& names() const { return shared_ != nullptr ? *shared_ : own_; }
   std::vector<std::uint32_t> killer;  // by record
   std::vector<std::uint32_t> victim;  // by record
   std::vector<std::uint8_t> method;   // by record
@@ -30,7 +33,20 @@ struct KillIndex {
 
   std::size_t records() const { return killer.size(); }
 
+  // When the killer and victim tables number their rows in one NameIds that
+  // holds exactly the names above in that order (as the recognition stage
+  // leaves them), the index takes the numbers as they are and reads those
+  // names, which must then outlive it; otherwise it numbers the rows' text.
   static KillIndex build(const Table& killers, const Table& victims, const Table& methods);
+
+ private:
+  bool takeNumbers(const Table& killers, const Table& victims);
+  void numberNames(const Table& killers, const Table& victims);
+  void codeMethods(const Table& methods);
+  void findFirstKills();
+
+  NameIds own_;
+  const NameIds* shared_ = nullptr;
 };
 
 }  // namespace korvex

@@ -4,6 +4,12 @@
 
 namespace korvex {
 
+void RecognizedLines::shrinkToFit() {
+  for (CodeVector* column : {&killers, &victims, &methods}) column->shrinkToFit();
+  for (RowVector* column : {&flagPlayers, &flagLabels, &sentries}) column->shrinkToFit();
+  recognised.shrink_to_fit();
+}
+
 void RecognizedAhead::extend(const Table& list1, std::uint64_t versionBefore,
                              std::vector<RecognizedLines> runs) {
   if (!version_ || *version_ != versionBefore) {

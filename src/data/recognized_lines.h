@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/name_ids.h"
+#include "data/row_vector.h"
 #include "data/table.h"
 
 namespace korvex {
@@ -15,17 +17,39 @@ namespace korvex {
 // What the rules found in a run of consecutive rows of List1, kept aside
 // until the recognition stage moves it into the tables: the records in line
 // order, and for every row whether a rule matched it. The texts are views
-// into the rows themselves (or into the rule table).
+// into the rows themselves (or into the rule table). The kill records hold
+// the numbers of their names, killers and victims in one NameIds of the
+// run, methods in another: each name is hashed once, while its row is still
+// in the cache, and the tables take the numbers over.
 //
 // Threads: one thread fills a RecognizedLines; several may fill different
 // ones at once.
 struct RecognizedLines {
-  RowVector killers, victims, methods;  // kill records, List2, List3, List4
+  NameIds names;                        // killers and victims, numbered in order of appearance
+  NameIds methodNames;                  // methods, likewise
+  CodeVector killers, victims;          // kill records, List2, List3: numbers in names
+  CodeVector methods;                   // List4: numbers in methodNames
   RowVector flagPlayers, flagLabels;    // flag events, List5, List6
   RowVector sentries;                   // sentry kills, List10
   std::vector<std::uint8_t> recognised; // by row of the run: 1 when a rule matched
 
   std::size_t rows() const { return recognised.size(); }
+
+  // Adds a kill record: killer, victim and method number in that order.
+  void addKill(std::string_view killer, std::string_view victim, std::string_view method) {
+    killers.push_back(names.intern(killer));
+    victims.push_back(names.intern(victim));
+    methods.push_back(methodCache_.intern(methodNames, method));
+  }
+  std::string_view killer(std::size_t k) const { return names.name(killers[k]); }
+  std::string_view victim(std::size_t k) const { return names.name(victims[k]); }
+  std::string_view method(std::size_t k) const { return methodNames.name(methods[k]); }
+
+  // Gives back the room the columns do not use, for records that wait.
+  void shrinkToFit();
+
+ private:
+  TextAddressCache methodCache_;  // method texts are the rules' own
 };
 
 // Tries the rules on rows one at a time, adding what it finds to a run:

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "data/name_ids.h"
 #include "data/row_vector.h"
 #include "data/text_arena.h"
 
@@ -14,38 +15,64 @@ namespace korvex {
 // One working table: an ordered list of text rows, numbered from 0.
 // Rows are views whose text lives in the owning Form1's arena (or in static
 // program data), so appending and removing never copy row text.
+//
+// A table made with a NameIds stores each row as the number of its text
+// there instead (4 bytes, not 16): tables of names repeated over millions of
+// rows take a quarter of the memory, and an index over them finds the
+// numbers ready. Several tables may share one NameIds; its names must stay
+// valid while the tables hold them, and it only grows.
 class Table {
  public:
   explicit Table(TextArena& arena) : arena_(&arena) {}
+  Table(TextArena& arena, NameIds& names) : arena_(&arena), names_(&names) {}
 
   // Copies text into the arena, then appends it as the new last row.
   void append(std::string_view text) {
-    rows_.push_back(arena_->store(text));
+    if (names_ != nullptr) {
+      codes_.push_back(codeOf(text));
+    } else {
+      rows_.push_back(arena_->store(text));
+    }
     ++version_;
   }
 
   // Appends a view whose text already lives in the arena or in static data.
   void appendStored(std::string_view text) {
-    rows_.push_back(text);
+    if (names_ != nullptr) {
+      codes_.push_back(names_->intern(text));
+    } else {
+      rows_.push_back(text);
+    }
     ++version_;
   }
 
-  std::size_t count() const { return rows_.size(); }
-  std::string_view row(std::size_t r) const { return rows_[r]; }
+  std::size_t count() const { return names_ != nullptr ? codes_.size() : rows_.size(); }
+  std::string_view row(std::size_t r) const {
+    return names_ != nullptr ? names_->name(codes_[r]) : rows_[r];
+  }
 
   void set(std::size_t r, std::string_view text) {
-    rows_[r] = arena_->store(text);
+    if (names_ != nullptr) {
+      codes_[r] = codeOf(text);
+    } else {
+      rows_[r] = arena_->store(text);
+    }
     rewritten();
   }
 
   // Deletes row r; every later row moves up one place.
   void remove(std::size_t r) {
-    rows_.erase(r);
+    if (names_ != nullptr) {
+      codes_.erase(r);
+    } else {
+      rows_.erase(r);
+    }
     rewritten();
   }
 
   void clear() {
     rows_.clear();
+    codes_.clear();
     rewritten();
   }
 
@@ -54,21 +81,21 @@ class Table {
   // without advancing, since that walk examines each original row once.
   template <class RowPredicate>
   void keepIf(RowPredicate keep) {
-    std::size_t out = 0;
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
-      if (keep(r)) rows_[out++] = rows_[r];
+    if (names_ != nullptr) {
+      keepRows(codes_, keep);
+    } else {
+      keepRows(rows_, keep);
     }
-    rows_.truncate(out);
-    // After recognition List1 keeps a small part of its rows: give back the rest.
-    if (rows_.capacity() > 4096 && out < rows_.capacity() / 4) rows_.shrinkToFit();
     rewritten();
   }
 
+  // The rows of a table of views (one made without a NameIds).
   std::span<const std::string_view> rows() const { return rows_; }
 
   // Appends count empty rows and returns them to be filled in place; lets
   // several threads fill disjoint parts of the new rows at once.
   // Every one of them must be set before the table is read.
+  // A table of views only.
   std::span<std::string_view> appendForFill(std::size_t count) {
     const std::size_t first = rows_.size();
     rows_.growUninitialized(count);
@@ -77,18 +104,37 @@ class Table {
   }
   // Appends rows whose text already lives in the arena or in static data;
   // an empty table takes the column over without copying it.
+  // A table of views only.
   void appendStored(RowVector&& rows) {
-    if (rows_.empty()) {
-      rows_.swap(rows);
-    } else {
-      rows_.append(rows.data(), rows.size());
-    }
-    rows.clear();
+    takeOrAppend(rows_, rows);
+    ++version_;
+  }
+
+  // For a table of numbered names: the NameIds that holds them, else null.
+  const NameIds* names() const { return names_; }
+  // The number of each row's text in names().
+  std::span<const std::uint32_t> codes() const { return codes_; }
+  // As appendForFill, for the numbers of rows in names().
+  std::span<std::uint32_t> appendCodesForFill(std::size_t count) {
+    const std::size_t first = codes_.size();
+    codes_.growUninitialized(count);
+    rewritten();
+    return std::span<std::uint32_t>(codes_).subspan(first);
+  }
+  // As appendStored, for the numbers of rows in names().
+  void appendCodes(CodeVector&& codes) {
+    takeOrAppend(codes_, codes);
     ++version_;
   }
 
   // Makes room for n rows in all, for a stage that knows how many it appends.
-  void reserve(std::size_t n) { rows_.reserve(n); }
+  void reserve(std::size_t n) {
+    if (names_ != nullptr) {
+      codes_.reserve(n);
+    } else {
+      rows_.reserve(n);
+    }
+  }
 
   // Changes with every change of the rows; lets an index built over the
   // table tell that it is out of date.
@@ -103,8 +149,37 @@ class Table {
     ++rewrites_;
   }
 
+  // The number of text, copied into the arena first when it is new.
+  std::uint32_t codeOf(std::string_view text) {
+    const std::uint32_t known = names_->find(text);
+    return known != NameIds::kNone ? known : names_->intern(arena_->store(text));
+  }
+
+  template <class Rows, class RowPredicate>
+  static void keepRows(Rows& rows, RowPredicate& keep) {
+    std::size_t out = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      if (keep(r)) rows[out++] = rows[r];
+    }
+    rows.truncate(out);
+    // After recognition List1 keeps a small part of its rows: give back the rest.
+    if (rows.capacity() > 4096 && out < rows.capacity() / 4) rows.shrinkToFit();
+  }
+
+  template <class Rows>
+  static void takeOrAppend(Rows& rows, Rows& more) {
+    if (rows.empty()) {
+      rows.swap(more);
+    } else {
+      rows.append(more.data(), more.size());
+    }
+    more.clear();
+  }
+
   TextArena* arena_;
-  RowVector rows_;
+  NameIds* names_ = nullptr;
+  RowVector rows_;   // without names_
+  CodeVector codes_; // with names_
   std::uint64_t version_ = 0;
   std::uint64_t rewrites_ = 0;
 };

@@ -230,13 +230,8 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
     load.kept.handTo(form.arena);
     // The records wait for the recognition stage, after further logs in
     // append mode: they keep no room they do not use.
-    RecognizedLines& found = load.recognized;
-    for (RowVector* column : {&found.killers, &found.victims, &found.methods, &found.flagPlayers,
-                              &found.flagLabels, &found.sentries}) {
-      column->shrinkToFit();
-    }
-    found.recognised.shrink_to_fit();
-    recognized.push_back(std::move(found));
+    load.recognized.shrinkToFit();
+    recognized.push_back(std::move(load.recognized));
   }
   if (recognizer != nullptr) form.recognizedAhead.extend(form.List1, versionBefore, std::move(recognized));
 

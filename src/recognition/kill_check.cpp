@@ -1,6 +1,8 @@
 #include "recognition/kill_check.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -47,6 +49,50 @@ void appendColumn(Table& table, std::vector<RecognizedLines>& runs, RowVector Re
   });
 }
 
+// A column of the kill table that numbers its rows, and where each run
+// keeps the numbers for it.
+struct NumberedColumn {
+  Table& table;
+  CodeVector RecognizedLines::*codes;
+};
+
+// Appends numbered columns of every run to their tables, in run order; the
+// tables number their rows in `names`, the runs in runNames. Each run's
+// distinct names join `names` (giving the map from the run's numbers to
+// theirs), then the numbers are carried over side by side into rows set
+// aside. While `names` is empty, the tables take the first run's names and
+// numbers over whole.
+void appendNumbered(NameIds& names, NameIds RecognizedLines::*runNames,
+                    std::span<const NumberedColumn> columns, std::vector<RecognizedLines>& runs) {
+  std::size_t first = 0;
+  if (!runs.empty() && names.size() == 0) {
+    names = std::move(runs[0].*runNames);
+    for (const NumberedColumn& column : columns) column.table.appendCodes(std::move(runs[0].*column.codes));
+    first = 1;
+  }
+  if (first == runs.size()) return;
+  std::vector<std::vector<std::uint32_t>> toTables(runs.size());
+  for (std::size_t i = first; i < runs.size(); ++i) {
+    NameIds& run = runs[i].*runNames;
+    toTables[i].resize(run.size());
+    names.internAll(run.names(), toTables[i].data());
+    run = NameIds();
+  }
+  for (const NumberedColumn& column : columns) {
+    std::vector<std::size_t> at(runs.size() + 1, 0);
+    for (std::size_t i = first; i < runs.size(); ++i) at[i + 1] = at[i] + (runs[i].*column.codes).size();
+    const std::span<std::uint32_t> rows = column.table.appendCodesForFill(at.back());
+    forEachPiece(runs.size() - first, [&](std::size_t piece) {
+      const std::size_t i = first + piece;
+      const std::vector<std::uint32_t>& map = toTables[i];
+      CodeVector& from = runs[i].*column.codes;
+      std::transform(from.begin(), from.end(), rows.begin() + static_cast<std::ptrdiff_t>(at[i]),
+                     [&](std::uint32_t id) { return map[id]; });
+      from = {};
+    });
+  }
+}
+
 }  // namespace
 
 void KillCheck(Form1& form) {
@@ -56,9 +102,12 @@ void KillCheck(Form1& form) {
   if (!recognizedAhead) runs = recogniseRows(form.List1);
 
   // The records follow the rows already in the tables, in line order.
-  appendColumn(form.List2, runs, &RecognizedLines::killers);
-  appendColumn(form.List3, runs, &RecognizedLines::victims);
-  appendColumn(form.List4, runs, &RecognizedLines::methods);
+  // Killers and victims share their names; methods have names of their own.
+  const NumberedColumn names[] = {{form.List2, &RecognizedLines::killers},
+                                  {form.List3, &RecognizedLines::victims}};
+  appendNumbered(form.killNames, &RecognizedLines::names, names, runs);
+  const NumberedColumn methods[] = {{form.List4, &RecognizedLines::methods}};
+  appendNumbered(form.killMethods, &RecognizedLines::methodNames, methods, runs);
   appendColumn(form.List5, runs, &RecognizedLines::flagPlayers);
   appendColumn(form.List6, runs, &RecognizedLines::flagLabels);
   appendColumn(form.List10, runs, &RecognizedLines::sentries);

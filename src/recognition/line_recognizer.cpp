@@ -52,9 +52,7 @@ const RuleIndex& ruleIndex() {
 struct RunSink {
   RecognizedLines& into;
   void kill(std::string_view killer, std::string_view victim, std::string_view method) {
-    into.killers.push_back(killer);
-    into.victims.push_back(victim);
-    into.methods.push_back(method);
+    into.addKill(killer, victim, method);
   }
   void flag(std::string_view player, std::string_view label) {
     into.flagPlayers.push_back(player);

@@ -48,7 +48,7 @@ class StatsPass {
   // per name but the number of its player.
   StatsPass(Form1& form, const KillIndex& index)
       : form_(form), index_(index), players_(teamPlayers(form)), taken_(index.records(), false) {
-    playerOf_.assign(index_.names.size(), NameIds::kNone);
+    playerOf_.assign(index_.names().size(), NameIds::kNone);
     std::vector<std::uint32_t> firstSlot;  // by player
     for (std::size_t s = 0; s < players_.size(); ++s) {
       const std::uint32_t id = players_[s].id;

@@ -49,7 +49,7 @@ void subCheckTeam(Form1& form) {
   const KillIndex& index = form.killIndex();
   // Who counts as placed is fixed when the pass begins: rows appended during
   // the pass lie beyond these counts.
-  std::vector<std::uint8_t> teams(index.names.size(), 0);
+  std::vector<std::uint8_t> teams(index.names().size(), 0);
   markTeam(teams, form.nameIdsOf(form.List8), form.List8.count(), kBlue);
   markTeam(teams, form.nameIdsOf(form.List9), form.List9.count(), kRed);
   const std::vector<std::uint32_t>& rosterIds = form.nameIdsOf(form.List7);
@@ -72,7 +72,7 @@ void subCheckTeam(Form1& form) {
       if (inBlue(victim)) form.appendName(form.List9, name, id);
       if (inRed(victim)) form.appendName(form.List8, name, id);
     }
-    if (victim == id && index.names.name(killer) != "Himself") {
+    if (victim == id && index.names().name(killer) != "Himself") {
       if (inBlue(killer)) form.appendName(form.List9, name, id);
       if (inRed(killer)) form.appendName(form.List8, name, id);
     }

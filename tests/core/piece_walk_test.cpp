@@ -69,7 +69,9 @@ Loaded loadInPieces(const std::string& log, std::vector<std::uint64_t> cuts, Fro
     EXPECT_EQ(piece.status, PieceLoad::Status::Complete);
     for (std::string_view row : piece.rows) loaded.rows.emplace_back(row);
     for (std::uint8_t r : piece.recognized.recognised) loaded.recognised.push_back(r);
-    for (std::string_view killer : piece.recognized.killers) loaded.killers.emplace_back(killer);
+    for (std::size_t k = 0; k < piece.recognized.killers.size(); ++k) {
+      loaded.killers.emplace_back(piece.recognized.killer(k));
+    }
     piece.ignored.writeTo(sides[1], ignoredAt);
     piece.chat.writeTo(sides[2], chatAt);
     EXPECT_FALSE(piece.ignored.finish());

@@ -18,11 +18,36 @@ namespace {
 using test_loading::rowsOf;
 using Rows = std::vector<std::string>;
 
-Table tableOf(TextArena& arena, const Rows& rows) {
-  Table table(arena);
-  for (const auto& row : rows) table.append(row);
-  return table;
-}
+// Every behaviour of a table holds for both ways of storing its rows: as
+// views, and as numbers of names (here two tables sharing the names, the
+// other one holding rows the tested one never has).
+class TableRows : public ::testing::TestWithParam<bool> {
+ protected:
+  Table makeTable() { return GetParam() ? Table(arena_, names_) : Table(arena_); }
+  Table tableOf(const Rows& rows) {
+    Table table = makeTable();
+    for (const auto& row : rows) table.append(row);
+    return table;
+  }
+  void SetUp() override {
+    if (GetParam()) {
+      for (const char* row : {"x", "Zed", "b", "Anna"}) other_.append(row);
+    }
+  }
+  void TearDown() override {
+    if (GetParam()) EXPECT_EQ(rowsOf(other_), (Rows{"x", "Zed", "b", "Anna"}));
+  }
+
+ private:
+  TextArena arena_;
+  NameIds names_;
+  Table other_{arena_, names_};
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TableRows, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& kind) {
+                           return kind.param ? "Numbered" : "Views";
+                         });
 
 // The walk the stages are written against: stand on a row, remove it without
 // advancing when it goes, stop when the row number reaches the current count.
@@ -40,43 +65,66 @@ void walkRemoving(Table& table, bool (*goes)(std::string_view)) {
 bool isEmptyRow(std::string_view row) { return row.empty(); }
 bool isMarkedX(std::string_view row) { return row == "x"; }
 
-TEST(WorkingTable, RemovingRowZeroMovesTheLaterRowsUp) {
-  TextArena arena;
-  Table table = tableOf(arena, {"a", "b", "c"});
+TEST_P(TableRows, RemovingRowZeroMovesTheLaterRowsUp) {
+  Table table = tableOf({"a", "b", "c"});
   table.remove(0);
   EXPECT_EQ(rowsOf(table), (Rows{"b", "c"}));
 }
 
-TEST(WorkingTable, SettingARowToEmptyKeepsTheRowAndTheCount) {
-  TextArena arena;
-  Table table = tableOf(arena, {"a", "b", "c"});
+TEST_P(TableRows, SettingARowToEmptyKeepsTheRowAndTheCount) {
+  Table table = tableOf({"a", "b", "c"});
   table.set(1, "");
   EXPECT_EQ(table.count(), 3u);
   EXPECT_EQ(rowsOf(table), (Rows{"a", "", "c"}));
 }
 
-TEST(WorkingTable, KeepsDuplicatesAndTheOrderOfAppending) {
-  TextArena arena;
-  Table table = tableOf(arena, {"Bert", "Anna", "Bert", ""});
+TEST_P(TableRows, KeepsDuplicatesAndTheOrderOfAppending) {
+  Table table = tableOf({"Bert", "Anna", "Bert", ""});
   EXPECT_EQ(rowsOf(table), (Rows{"Bert", "Anna", "Bert", ""}));
 }
 
-TEST(WorkingTable, AppendAndSetCopyTheText) {
-  TextArena arena;
-  Table table(arena);
+TEST_P(TableRows, AppendAndSetCopyTheText) {
+  Table table = makeTable();
   std::string text = "Anna";
   table.append(text);
   table.append("b");
   std::string other = "Bert";
   table.set(1, other);
+  std::string stored = "Carl";
+  table.appendStored(stored);  // a view: its text is the caller's to keep
   text = "XXXX";
   other = "YYYY";
-  EXPECT_EQ(rowsOf(table), (Rows{"Anna", "Bert"}));
+  EXPECT_EQ(rowsOf(table), (Rows{"Anna", "Bert", "Carl"}));
 }
 
-TEST(WorkingTable, KeepIfExaminesEveryOriginalRowOnceInOrder) {
-  TextArena arena;
-  Table table = tableOf(arena, {"a", "x", "x", "b", "x", "c"});
+// Version changes with every change; rewrites with every change but an append.
+TEST_P(TableRows, VersionAndRewritesFollowTheChanges) {
+  Table table = makeTable();
+  struct Step {
+    const char* what;
+    void (*change)(Table&);
+    bool rewrites;
+  };
+  const Step steps[] = {
+      {"append", [](Table& t) { t.append("a"); }, false},
+      {"append stored", [](Table& t) { t.appendStored("b"); }, false},
+      {"set", [](Table& t) { t.set(0, "c"); }, true},
+      {"remove", [](Table& t) { t.remove(0); }, true},
+      {"keepIf", [](Table& t) { t.keepIf([](std::size_t) { return true; }); }, true},
+      {"clear", [](Table& t) { t.clear(); }, true},
+  };
+  for (const Step& step : steps) {
+    const std::uint64_t version = table.version();
+    const std::uint64_t rewrites = table.rewrites();
+    step.change(table);
+    EXPECT_NE(table.version(), version) << step.what;
+    EXPECT_EQ(table.rewrites() != rewrites, step.rewrites) << step.what;
+  }
+  EXPECT_EQ(table.count(), 0u);
+}
+
+TEST_P(TableRows, KeepIfExaminesEveryOriginalRowOnceInOrder) {
+  Table table = tableOf({"a", "x", "x", "b", "x", "c"});
   std::vector<std::size_t> examined;
   std::vector<std::string> seen;
   table.keepIf([&](std::size_t r) {
@@ -89,9 +137,8 @@ TEST(WorkingTable, KeepIfExaminesEveryOriginalRowOnceInOrder) {
   EXPECT_EQ(rowsOf(table), (Rows{"a", "b", "c"}));
 }
 
-TEST(WorkingTable, WalkRemovesTwoAdjacentRowsAndExaminesTheOthersOnce) {
-  TextArena arena;
-  Table table = tableOf(arena, {"a", "x", "x", "b"});
+TEST_P(TableRows, WalkRemovesTwoAdjacentRowsAndExaminesTheOthersOnce) {
+  Table table = tableOf({"a", "x", "x", "b"});
   std::vector<std::string> examined;
   std::size_t r = 0;
   while (r < table.count()) {
@@ -106,7 +153,7 @@ TEST(WorkingTable, WalkRemovesTwoAdjacentRowsAndExaminesTheOthersOnce) {
   EXPECT_EQ(rowsOf(table), (Rows{"a", "b"}));
 }
 
-TEST(WorkingTable, KeepIfGivesTheTableOfTheLiteralWalk) {
+TEST_P(TableRows, KeepIfGivesTheTableOfTheLiteralWalk) {
   std::mt19937 random(20240611);
   const Rows alphabet{"", "x", "a", "b", "x", ""};
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
@@ -115,9 +162,8 @@ TEST(WorkingTable, KeepIfGivesTheTableOfTheLiteralWalk) {
     Rows rows(size(random));
     for (auto& row : rows) row = alphabet[pick(random)];
     for (auto goes : {&isEmptyRow, &isMarkedX}) {
-      TextArena arena;
-      Table walked = tableOf(arena, rows);
-      Table kept = tableOf(arena, rows);
+      Table walked = tableOf(rows);
+      Table kept = tableOf(rows);
       walkRemoving(walked, goes);
       kept.keepIf([&](std::size_t r) { return !goes(kept.row(r)); });
       ASSERT_EQ(rowsOf(kept), rowsOf(walked)) << "round " << round;

@@ -30,7 +30,9 @@ class RecordingSink : public MessageSink {
 };
 
 inline std::vector<std::string> rowsOf(const Table& table) {
-  return {table.rows().begin(), table.rows().end()};
+  std::vector<std::string> rows;
+  for (std::size_t r = 0; r < table.count(); ++r) rows.emplace_back(table.row(r));
+  return rows;
 }
 
 // Where two long texts or row lists part, for a failure message that stays

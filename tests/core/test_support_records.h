@@ -61,7 +61,9 @@ void addFlags(Form& form, const std::vector<FlagEvent>& flags) {
 
 template <class TableT>
 Rows rowsOf(const TableT& table) {
-  return Rows(table.rows().begin(), table.rows().end());
+  Rows rows;
+  for (std::size_t r = 0; r < table.count(); ++r) rows.emplace_back(table.row(r));
+  return rows;
 }
 
 template <class Form>

@@ -99,7 +99,9 @@ class ScriptedHost : public Host {
 };
 
 std::vector<std::string> rowsOf(const korvex::Table& table) {
-  return {table.rows().begin(), table.rows().end()};
+  std::vector<std::string> rows;
+  for (std::size_t r = 0; r < table.count(); ++r) rows.emplace_back(table.row(r));
+  return rows;
 }
 
 // The tables, lists and slots as the statistics stage left them.

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/form1.h"
+#include "data/kill_index.h"
+#include "recognition/kill_check.h"
+
+namespace korvex {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+struct Record {
+  std::string killer, victim, method;
+};
+
+// The three columns of a kill table, as views or as numbers of names.
+struct KillColumns {
+  explicit KillColumns(bool numbered)
+      : killers(numbered ? Table(arena, names) : Table(arena)),
+        victims(numbered ? Table(arena, names) : Table(arena)),
+        methods(numbered ? Table(arena, methodNames) : Table(arena)) {}
+
+  TextArena arena;
+  NameIds names, methodNames;
+  Table killers, victims, methods;
+};
+
+Rows namesOf(const KillIndex& index) {
+  return Rows(index.names().names().begin(), index.names().names().end());
+}
+
+void expectSameIndex(const KillIndex& got, const KillIndex& want, const std::string& what) {
+  EXPECT_EQ(namesOf(got), namesOf(want)) << what;
+  EXPECT_EQ(got.killer, want.killer) << what;
+  EXPECT_EQ(got.victim, want.victim) << what;
+  EXPECT_EQ(got.method, want.method) << what;
+  EXPECT_EQ(got.firstKill, want.firstKill) << what;
+}
+
+struct IndexCase {
+  const char* name;
+  std::vector<Record> records;
+  void (*edit)(KillColumns&);
+};
+
+const std::vector<Record> kSeason = {{"Anna", "Bert", "Rail Gun"},
+                                     {"Himself", "Carl", "Suicide"},
+                                     {"Bert", "Anna", "Knife"},
+                                     {"Dora", "Anna", "No Such Weapon"},
+                                     {"Carl", "Dora", "Rocket Hit"}};
+
+// An index over numbered columns is the index over the same rows as views,
+// whether the numbers come in order of appearance or not.
+TEST(KillIndex, NumberedColumnsGiveTheIndexOfTheirText) {
+  const IndexCase cases[] = {
+      {"as appended", kSeason, [](KillColumns&) {}},
+      {"no suicide", {{"Anna", "Bert", "Knife"}, {"Bert", "Anna", "Knife"}}, [](KillColumns&) {}},
+      {"empty", {}, [](KillColumns&) {}},
+      {"Himself noted last, as the form does",
+       {{"Anna", "Bert", "Knife"}},
+       [](KillColumns& c) { c.names.intern("Himself"); }},
+      {"a name no longer in any row",
+       kSeason,
+       [](KillColumns& c) {
+         c.killers.set(0, "Erin");
+         c.victims.set(0, "Fay");
+       }},
+      {"first record removed",
+       kSeason,
+       [](KillColumns& c) {
+         for (Table* t : {&c.killers, &c.victims, &c.methods}) t->remove(0);
+       }},
+      {"records kept out of order of naming",
+       kSeason,
+       [](KillColumns& c) {
+         for (Table* t : {&c.killers, &c.victims, &c.methods}) {
+           t->keepIf([](std::size_t r) { return r >= 2; });
+         }
+       }},
+      {"a victim named Himself",
+       kSeason,
+       [](KillColumns& c) { c.victims.set(2, "Himself"); }},
+      {"names appended after Himself",
+       {{"Anna", "Bert", "Knife"}},
+       [](KillColumns& c) {
+         c.names.intern("Himself");
+         c.killers.append("Carl");
+         c.victims.append("Anna");
+         c.methods.append("Suicide");
+       }},
+  };
+  for (const IndexCase& test : cases) {
+    KillColumns views(false), numbered(true);
+    for (KillColumns* columns : {&views, &numbered}) {
+      for (const Record& record : test.records) {
+        columns->killers.append(record.killer);
+        columns->victims.append(record.victim);
+        columns->methods.append(record.method);
+      }
+      test.edit(*columns);
+    }
+    const KillIndex want = KillIndex::build(views.killers, views.victims, views.methods);
+    const KillIndex got = KillIndex::build(numbered.killers, numbered.victims, numbered.methods);
+    expectSameIndex(got, want, test.name);
+  }
+}
+
+// Names in order of first appearance, a killer before its victim, then
+// "Himself" when no record names it; methods by their tallies.
+TEST(KillIndex, NumbersNamesInOrderOfAppearance) {
+  for (const bool numbered : {false, true}) {
+    KillColumns columns(numbered);
+    for (const Record& record : std::vector<Record>{{"Bert", "Anna", "Knife"},
+                                                    {"Anna", "Carl", "Suicide"},
+                                                    {"Carl", "Bert", "Other"}}) {
+      columns.killers.append(record.killer);
+      columns.victims.append(record.victim);
+      columns.methods.append(record.method);
+    }
+    const KillIndex index = KillIndex::build(columns.killers, columns.victims, columns.methods);
+    EXPECT_EQ(namesOf(index), (Rows{"Bert", "Anna", "Carl", "Himself"}));
+    EXPECT_EQ(index.killer, (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_EQ(index.victim, (std::vector<std::uint32_t>{1, 2, 0}));
+    EXPECT_EQ(index.method[1], KillIndex::kSuicideMethod);
+    EXPECT_EQ(index.method[2], KillIndex::kOtherMethod);
+    EXPECT_EQ(index.firstKill, (std::vector<std::uint64_t>{0, 0, 1, KillIndex::kNoRecord}));
+  }
+}
+
+// After recognition the form's index reads the names the recognition
+// numbered, without a copy, and is the index of the tables' text.
+TEST(KillIndex, FormIndexTakesTheRecognisedNumbers) {
+  for (const bool withSuicide : {true, false}) {
+    Form1 form;
+    for (const char* line : {"Anna was railed by Bert", "Bert was knifed by Carl", "unknown",
+                             "Carl was knifed by Anna"}) {
+      form.List1.append(line);
+    }
+    if (withSuicide) form.List1.append("Dora cratered.");
+    KillCheck(form);
+    const KillIndex& index = form.killIndex();
+    EXPECT_EQ(&index.names(), &form.killNames);
+    KillColumns views(false);
+    for (std::size_t k = 0; k < form.List2.count(); ++k) {
+      views.killers.append(form.List2.row(k));
+      views.victims.append(form.List3.row(k));
+      views.methods.append(form.List4.row(k));
+    }
+    expectSameIndex(index, KillIndex::build(views.killers, views.victims, views.methods),
+                    withSuicide ? "with a suicide" : "without");
+  }
+}
+
+}  // namespace
+}  // namespace korvex
