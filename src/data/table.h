@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 
+#include "data/line_rows.h"
 #include "data/name_ids.h"
 #include "data/row_vector.h"
 #include "data/text_arena.h"
@@ -21,6 +23,11 @@ namespace korvex {
 // rows take a quarter of the memory, and an index over them finds the
 // numbers ready. Several tables may share one NameIds; its names must stay
 // valid while the tables hold them, and it only grows.
+//
+// A table of views may also hold rows appended as LineRows (a log's lines
+// just loaded, 4 bytes a row) until the first other change, which turns
+// them into views; the recognition stage's sweep keeps only the few rows
+// that stay as views.
 class Table {
  public:
   explicit Table(TextArena& arena) : arena_(&arena) {}
@@ -31,6 +38,7 @@ class Table {
     if (names_ != nullptr) {
       codes_.push_back(codeOf(text));
     } else {
+      viewsOnly();
       rows_.push_back(arena_->store(text));
     }
     ++version_;
@@ -41,20 +49,23 @@ class Table {
     if (names_ != nullptr) {
       codes_.push_back(names_->intern(text));
     } else {
+      viewsOnly();
       rows_.push_back(text);
     }
     ++version_;
   }
 
-  std::size_t count() const { return names_ != nullptr ? codes_.size() : rows_.size(); }
+  std::size_t count() const { return names_ != nullptr ? codes_.size() : rows_.size() + lines_.size(); }
   std::string_view row(std::size_t r) const {
-    return names_ != nullptr ? names_->name(codes_[r]) : rows_[r];
+    if (names_ != nullptr) return names_->name(codes_[r]);
+    return lines_.empty() ? rows_[r] : lines_[r];
   }
 
   void set(std::size_t r, std::string_view text) {
     if (names_ != nullptr) {
       codes_[r] = codeOf(text);
     } else {
+      viewsOnly();
       rows_[r] = arena_->store(text);
     }
     rewritten();
@@ -65,6 +76,7 @@ class Table {
     if (names_ != nullptr) {
       codes_.erase(r);
     } else {
+      viewsOnly();
       rows_.erase(r);
     }
     rewritten();
@@ -72,6 +84,7 @@ class Table {
 
   void clear() {
     rows_.clear();
+    lines_.clear();
     codes_.clear();
     rewritten();
   }
@@ -83,20 +96,33 @@ class Table {
   void keepIf(RowPredicate keep) {
     if (names_ != nullptr) {
       keepRows(codes_, keep);
+    } else if (!lines_.empty()) {
+      // The kept rows become views; the table is read as it was meanwhile.
+      RowVector kept;
+      for (std::size_t r = 0; r < lines_.size(); ++r) {
+        if (keep(r)) kept.push_back(lines_[r]);
+      }
+      rows_.swap(kept);
+      lines_.clear();
     } else {
       keepRows(rows_, keep);
     }
     rewritten();
   }
 
-  // The rows of a table of views (one made without a NameIds).
-  std::span<const std::string_view> rows() const { return rows_; }
+  // The rows of a table of views (one made without a NameIds) that holds
+  // no LineRows.
+  std::span<const std::string_view> rows() const {
+    if (!lines_.empty()) throw std::logic_error("a table of lines has no views to give");
+    return rows_;
+  }
 
   // Appends count empty rows and returns them to be filled in place; lets
   // several threads fill disjoint parts of the new rows at once.
   // Every one of them must be set before the table is read.
   // A table of views only.
   std::span<std::string_view> appendForFill(std::size_t count) {
+    viewsOnly();
     const std::size_t first = rows_.size();
     rows_.growUninitialized(count);
     rewritten();  // the new rows are written after this
@@ -106,7 +132,20 @@ class Table {
   // an empty table takes the column over without copying it.
   // A table of views only.
   void appendStored(RowVector&& rows) {
+    viewsOnly();
     takeOrAppend(rows_, rows);
+    ++version_;
+  }
+  // Appends rows whose text already lives in the arena, as LineRows while
+  // the table holds no views. A table of views only.
+  void appendStored(LineRows&& rows) {
+    if (rows_.empty()) {
+      lines_.append(std::move(rows));
+    } else {
+      rows_.reserve(rows_.size() + rows.size());
+      for (std::size_t r = 0; r < rows.size(); ++r) rows_.push_back(rows[r]);
+      rows.clear();
+    }
     ++version_;
   }
 
@@ -131,7 +170,7 @@ class Table {
   void reserve(std::size_t n) {
     if (names_ != nullptr) {
       codes_.reserve(n);
-    } else {
+    } else if (lines_.empty()) {
       rows_.reserve(n);
     }
   }
@@ -153,6 +192,16 @@ class Table {
   std::uint32_t codeOf(std::string_view text) {
     const std::uint32_t known = names_->find(text);
     return known != NameIds::kNone ? known : names_->intern(arena_->store(text));
+  }
+
+  // Turns LineRows into views, before a change that LineRows cannot make.
+  void viewsOnly() {
+    if (lines_.empty()) return;
+    RowVector views;
+    views.reserve(lines_.size());
+    for (std::size_t r = 0; r < lines_.size(); ++r) views.push_back(lines_[r]);
+    rows_.swap(views);
+    lines_.clear();
   }
 
   template <class Rows, class RowPredicate>
@@ -179,6 +228,7 @@ class Table {
   TextArena* arena_;
   NameIds* names_ = nullptr;
   RowVector rows_;   // without names_
+  LineRows lines_;   // without names_, while rows_ is empty
   CodeVector codes_; // with names_
   std::uint64_t version_ = 0;
   std::uint64_t rewrites_ = 0;

@@ -125,25 +125,10 @@ SideErrors writeParts(std::vector<PieceLoad>& loads, const SideFiles& files,
   return first;
 }
 
-// Appends the pieces' rows to List1, in order: an empty table takes the
-// first piece's rows over whole. A log that failed has no pieces left.
+// Appends the pieces' rows to List1, in order, as the LineRows they are.
+// A log that failed has no pieces left.
 void appendRows(Table& list1, std::vector<PieceLoad>& loads) {
-  if (loads.empty()) return;
-  std::size_t first = 0;
-  if (list1.count() == 0 || loads.size() == 1) {
-    list1.appendStored(std::move(loads[0].rows));
-    first = 1;
-  }
-  std::size_t count = 0;
-  for (std::size_t i = first; i < loads.size(); ++i) count += loads[i].rows.size();
-  if (count == 0) return;
-  const std::span<std::string_view> rows = list1.appendForFill(count);
-  std::size_t at = 0;
-  for (std::size_t i = first; i < loads.size(); ++i) {
-    std::copy(loads[i].rows.begin(), loads[i].rows.end(), rows.begin() + static_cast<std::ptrdiff_t>(at));
-    at += loads[i].rows.size();
-    loads[i].rows.clear();
-  }
+  for (PieceLoad& load : loads) list1.appendStored(std::move(load.rows));
 }
 
 }  // namespace

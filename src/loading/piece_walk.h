@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "data/line_rows.h"
 #include "data/recognized_lines.h"
 #include "data/row_vector.h"
 #include "loading/kept_text.h"
@@ -30,7 +31,7 @@ struct PieceLoad {
 
   explicit PieceLoad(std::size_t expectedKept) : kept(expectedKept) {}
 
-  RowVector rows;
+  LineRows rows;
   KeptText kept;
   RecognizedLines recognized;
   SideOutput ignored, chat;

@@ -16,14 +16,13 @@ constexpr std::size_t kMinimumRowsPerPiece = 32 * 1024;
 
 // Recognises every row of List1, pieces of the table side by side.
 std::vector<RecognizedLines> recogniseRows(const Table& list1) {
-  const std::span<const std::string_view> rows = list1.rows();
-  const std::size_t n = rows.size();
+  const std::size_t n = list1.count();
   const std::size_t pieces = pieceCount(n, kMinimumRowsPerPiece);
   std::vector<RecognizedLines> runs(pieces);
   forEachPiece(pieces, [&](std::size_t piece) {
     LineRecognizer recognizer;
     const std::size_t first = n * piece / pieces;
-    recognizer.recogniseAll(rows.subspan(first, n * (piece + 1) / pieces - first), runs[piece]);
+    recognizer.recogniseAll(list1, first, n * (piece + 1) / pieces, runs[piece]);
   });
   return runs;
 }

@@ -88,9 +88,10 @@ RowRecognizerFactory LineRecognizer::factory() {
   return [] { return std::make_unique<LineRecognizer>(); };
 }
 
-void LineRecognizer::recogniseAll(std::span<const std::string_view> lines, RecognizedLines& into) {
-  into.recognised.reserve(into.recognised.size() + lines.size());
-  for (std::string_view line : lines) into.recognised.push_back(recognise(line, into) ? 1 : 0);
+void LineRecognizer::recogniseAll(const Table& table, std::size_t first, std::size_t last,
+                                  RecognizedLines& into) {
+  into.recognised.reserve(into.recognised.size() + (last - first));
+  for (std::size_t r = first; r < last; ++r) into.recognised.push_back(recognise(table.row(r), into) ? 1 : 0);
 }
 
 }  // namespace korvex

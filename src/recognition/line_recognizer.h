@@ -1,10 +1,11 @@
 #pragma once
 
-#include <span>
+#include <cstddef>
 #include <string_view>
 
 #include "data/phrase_matcher.h"
 #include "data/recognized_lines.h"
+#include "data/table.h"
 
 namespace korvex {
 
@@ -23,8 +24,9 @@ class LineRecognizer final : public RowRecognizer {
   // Whether a rule matched the line; its record, if any, is added to `into`.
   bool recognise(std::string_view line, RecognizedLines& into) override;
 
-  // Recognises each line in order, noting for each whether a rule matched.
-  void recogniseAll(std::span<const std::string_view> lines, RecognizedLines& into);
+  // Recognises rows [first, last) of the table in order, noting for each
+  // whether a rule matched.
+  void recogniseAll(const Table& table, std::size_t first, std::size_t last, RecognizedLines& into);
 
   // Makes recognizers for the loader, which recognises lines as it loads them.
   static RowRecognizerFactory factory();

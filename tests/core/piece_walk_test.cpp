@@ -67,7 +67,7 @@ Loaded loadInPieces(const std::string& log, std::vector<std::uint64_t> cuts, Fro
   std::uint64_t keptAt = 0, ignoredAt = 0, chatAt = 0;
   for (PieceLoad& piece : pieces) {
     EXPECT_EQ(piece.status, PieceLoad::Status::Complete);
-    for (std::string_view row : piece.rows) loaded.rows.emplace_back(row);
+    for (std::size_t r = 0; r < piece.rows.size(); ++r) loaded.rows.emplace_back(piece.rows[r]);
     for (std::uint8_t r : piece.recognized.recognised) loaded.recognised.push_back(r);
     for (std::size_t k = 0; k < piece.recognized.killers.size(); ++k) {
       loaded.killers.emplace_back(piece.recognized.killer(k));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/form1.h"
+#include "data/line_rows.h"
 #include "loading/load_file.h"
 #include "recognition/kill_check.h"
 #include "stats/indiv_stats.h"
@@ -18,24 +19,46 @@ namespace {
 using test_loading::rowsOf;
 using Rows = std::vector<std::string>;
 
-// Every behaviour of a table holds for both ways of storing its rows: as
-// views, and as numbers of names (here two tables sharing the names, the
-// other one holding rows the tested one never has).
-class TableRows : public ::testing::TestWithParam<bool> {
+// Every behaviour of a table holds for each way of storing its rows: as
+// views; as numbers of names (here two tables sharing the names, the other
+// one holding rows the tested one never has); and as lines just loaded,
+// which the first change other than appending lines turns into views.
+enum class Kind { Views, Numbered, Lines };
+
+class TableRows : public ::testing::TestWithParam<Kind> {
  protected:
-  Table makeTable() { return GetParam() ? Table(arena_, names_) : Table(arena_); }
+  Table makeTable() { return GetParam() == Kind::Numbered ? Table(arena_, names_) : Table(arena_); }
   Table tableOf(const Rows& rows) {
     Table table = makeTable();
+    if (GetParam() == Kind::Lines) {
+      table.appendStored(linesOf(rows));
+      return table;
+    }
     for (const auto& row : rows) table.append(row);
     return table;
   }
+  // The rows one after another, each followed by CR LF, as a log's kept
+  // text holds them; the third row begins a new block.
+  LineRows linesOf(const Rows& rows) {
+    std::string text;
+    std::vector<std::size_t> starts;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      if (r == 2) text += "(a new block)";
+      starts.push_back(text.size());
+      text += rows[r] + "\r\n";
+    }
+    const std::string_view stored = arena_.store(text);
+    LineRows lines;
+    for (std::size_t r = 0; r < rows.size(); ++r) lines.push_back(stored.substr(starts[r], rows[r].size()));
+    return lines;
+  }
   void SetUp() override {
-    if (GetParam()) {
+    if (GetParam() == Kind::Numbered) {
       for (const char* row : {"x", "Zed", "b", "Anna"}) other_.append(row);
     }
   }
   void TearDown() override {
-    if (GetParam()) EXPECT_EQ(rowsOf(other_), (Rows{"x", "Zed", "b", "Anna"}));
+    if (GetParam() == Kind::Numbered) EXPECT_EQ(rowsOf(other_), (Rows{"x", "Zed", "b", "Anna"}));
   }
 
  private:
@@ -44,9 +67,14 @@ class TableRows : public ::testing::TestWithParam<bool> {
   Table other_{arena_, names_};
 };
 
-INSTANTIATE_TEST_SUITE_P(Kinds, TableRows, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& kind) {
-                           return kind.param ? "Numbered" : "Views";
+INSTANTIATE_TEST_SUITE_P(Kinds, TableRows, ::testing::Values(Kind::Views, Kind::Numbered, Kind::Lines),
+                         [](const ::testing::TestParamInfo<Kind>& kind) {
+                           switch (kind.param) {
+                             case Kind::Views: return "Views";
+                             case Kind::Numbered: return "Numbered";
+                             case Kind::Lines: return "Lines";
+                           }
+                           return "";
                          });
 
 // The walk the stages are written against: stand on a row, remove it without
@@ -121,6 +149,21 @@ TEST_P(TableRows, VersionAndRewritesFollowTheChanges) {
     EXPECT_EQ(table.rewrites() != rewrites, step.rewrites) << step.what;
   }
   EXPECT_EQ(table.count(), 0u);
+}
+
+TEST_P(TableRows, RowsAppendedAfterTheFirstStayInOrder) {
+  Table table = tableOf({"a", "", "b", "c"});
+  table.append("d");
+  table.appendStored(std::string_view("e"));
+  EXPECT_EQ(rowsOf(table), (Rows{"a", "", "b", "c", "d", "e"}));
+  EXPECT_EQ(table.count(), 6u);
+  if (GetParam() == Kind::Numbered) return;  // lines go to tables of views
+  table.appendStored(linesOf({"f", "g", "h"}));
+  table.appendStored(linesOf({"i"}));
+  EXPECT_EQ(rowsOf(table), (Rows{"a", "", "b", "c", "d", "e", "f", "g", "h", "i"}));
+  Table lines = tableOf({"f", "g", "h"});
+  lines.appendStored(linesOf({"i", "", "j"}));
+  EXPECT_EQ(rowsOf(lines), (Rows{"f", "g", "h", "i", "", "j"}));
 }
 
 TEST_P(TableRows, KeepIfExaminesEveryOriginalRowOnceInOrder) {
