@@ -4,6 +4,7 @@
 #include <deque>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "shell/host.h"
 
@@ -31,6 +32,9 @@ class CliHost : public Host {
   void setAppendMode(bool on) override { appendMode_ = on; }
   void setProcessCaption(std::string_view) override {}
   std::filesystem::path chooseLog(const std::filesystem::path& initialDir) override;
+  std::vector<std::filesystem::path> upcomingLogs() const override {
+    return {options_.logs.begin(), options_.logs.end()};
+  }
   std::string readSetting(std::string_view key) override;
   std::filesystem::path programDir() override { return options_.programDir; }
   std::filesystem::path sideFileDir() override { return options_.sideDir; }

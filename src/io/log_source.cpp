@@ -55,7 +55,9 @@ OpenedLog::OpenedLog(const std::filesystem::path& path) {
     return;
   }
   struct stat status {};
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+  const bool known = ::fstat(fd, &status) == 0;
+  if (known) stamp_ = stampOf(status);
+  if (known && S_ISREG(status.st_mode)) {
     const off_t at = ::lseek(fd, 0, SEEK_CUR);
     if (at >= 0 && status.st_size > at) {
       char signature[2];
@@ -81,6 +83,21 @@ OpenedLog::OpenedLog(const std::filesystem::path& path) {
   // Everything else is read whole, from where the file stands.
   read = decompressed(readOpenFile(fd));
   ::close(fd);
+}
+
+OpenedLog::Stamp OpenedLog::stampOf(const struct stat& status) {
+  const auto nanoseconds = [](const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+  };
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+          static_cast<std::uint64_t>(status.st_size), nanoseconds(status.st_mtim),
+          nanoseconds(status.st_ctim)};
+}
+
+bool OpenedLog::stillAt(const std::filesystem::path& path) const {
+  struct stat status {};
+  return stamp_ && path != kStandardInput && ::stat(path.c_str(), &status) == 0 &&
+         stampOf(status) == *stamp_;
 }
 
 OpenedLog::~OpenedLog() {

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "io/read_file.h"
+
+struct stat;
 
 namespace korvex {
 
@@ -41,6 +44,11 @@ class OpenedLog {
   std::uint64_t start() const { return start_; }
   std::uint64_t size() const { return size_; }
 
+  // Whether path still leads to the file that was opened, with the size and
+  // times it had then: a load of path now would read what this one did. False
+  // for standard input and for a log that could not be opened.
+  bool stillAt(const std::filesystem::path& path) const;
+
   // Reads a log opened in blocks whole after all, as it stands now (one that
   // shrank while it was read in blocks): into read.bytes, or read.status
   // Unreadable with the reason. It is no longer read in blocks.
@@ -50,6 +58,14 @@ class OpenedLog {
   int fd_ = -1;
   std::uint64_t start_ = 0;
   std::uint64_t size_ = 0;
+  // The opened file as it stood then; none for standard input.
+  struct Stamp {
+    std::uint64_t device, inode, size;
+    std::int64_t modified, changed;  // nanoseconds
+    bool operator==(const Stamp&) const = default;
+  };
+  std::optional<Stamp> stamp_;
+  static Stamp stampOf(const struct stat& status);
 };
 
 }  // namespace korvex

@@ -10,6 +10,8 @@
 
 namespace korvex {
 
+struct WalkedLog;
+
 inline constexpr const char* kLogOutputFile = "logoutput.txt";
 inline constexpr const char* kIgnoredFile = "ignored.txt";
 inline constexpr const char* kChatFile = "chat.txt";
@@ -26,6 +28,10 @@ struct LoadRequest {
   // append mode (where the records would wait in columns of every log): it
   // does.
   const RowRecognizerFactory* recognizer = nullptr;
+  // In append mode: this log, opened and walked ahead into sideDir
+  // (loading/walked_log.h); the load takes its parts over. None: the load
+  // reads the log itself.
+  WalkedLog* walked = nullptr;
 };
 
 enum class LoadOutcome { NoFileChosen, Missing, Unreadable, Loaded };

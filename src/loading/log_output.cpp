@@ -20,12 +20,16 @@ LogOutputFiles::Destination LogOutputFiles::prepare(const std::filesystem::path&
     writing_ = {PrivateFile(dir), 0, 0};
   }
   lagging_ = {};
-  return {&writing_.file, writing_.rows, writing_.size};
+  const bool lastLoadAhead = reusable && writing_.rows == keptFrom_;
+  return {&writing_.file, writing_.rows, writing_.size, lastLoadAhead ? &kept_ : nullptr};
 }
 
 FileError LogOutputFiles::publish(const std::filesystem::path& target, const Table& list1,
-                                  std::uint64_t size, const InputFiles& inputs, bool keep) {
+                                  std::uint64_t size, const InputFiles& inputs, bool keep,
+                                  std::size_t keptFrom, std::vector<std::string_view> kept) {
   const FileError error = publishUnlessInput(writing_.file, target, inputs);
+  keptFrom_ = keptFrom;
+  kept_ = std::move(kept);
   writing_.rows = list1.count();
   writing_.size = size;
   if (!keep) {
@@ -45,6 +49,7 @@ FileError LogOutputFiles::publish(const std::filesystem::path& target, const Tab
 }
 
 void LogOutputFiles::clear() {
+  kept_.clear();
   published_ = {};
   lagging_ = {};
   writing_ = {};

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "data/table.h"
 #include "io/input_files.h"
@@ -31,6 +33,10 @@ class LogOutputFiles {
     const PrivateFile* file;
     std::size_t firstRow;
     std::uint64_t at;
+    // Those rows' bytes, CR LF and all, when they are the kept text of the
+    // last load, still where it was loaded; none: the rows are to be written
+    // one by one.
+    const std::vector<std::string_view>* earlierBytes;
   };
 
   // The file for a load into dir over List1 as it stands before the load:
@@ -39,10 +45,13 @@ class LogOutputFiles {
 
   // The load has written its lines, ending at byte `size`, and List1 holds
   // its rows: publishes the file at target, unless target is one of inputs.
-  // When the sequence goes on (keep), the files are held for the next load;
-  // otherwise they are dropped.
+  // When the sequence goes on (keep), the files are held for the next load,
+  // with the bytes of the load's rows, which begin at row keptFrom (`kept`:
+  // they must stay where they are while List1 holds the rows); otherwise
+  // they are dropped.
   FileError publish(const std::filesystem::path& target, const Table& list1, std::uint64_t size,
-                    const InputFiles& inputs, bool keep);
+                    const InputFiles& inputs, bool keep, std::size_t keptFrom,
+                    std::vector<std::string_view> kept);
 
   // Drops both files (their private names go; a published name stays).
   void clear();
@@ -59,6 +68,8 @@ class LogOutputFiles {
   Held writing_;
   std::filesystem::path dir_;
   std::uint64_t tableVersion_ = 0;  // List1's version when the last load ended
+  std::size_t keptFrom_ = 0;        // the first row of the last load
+  std::vector<std::string_view> kept_;  // the bytes of its rows
 };
 
 }  // namespace korvex

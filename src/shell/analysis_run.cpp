@@ -1,5 +1,6 @@
 #include "shell/analysis_run.h"
 
+#include <memory>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -49,6 +50,7 @@ void AnalysisShell::ClearLists() {
   lists_.clear();
   loadedLogs_.clear();
   sequence_.clear();
+  readAhead_.stop();
   sideProblems_.reset();
   eventLinesLoaded_ = 0;
 }
@@ -85,9 +87,16 @@ RunOutcome AnalysisShell::open() {
       host_.chooseLog(inputDir.empty() ? host_.logDialogDir() : std::filesystem::path(inputDir));
 
   const bool append = host_.appendMode();
+  const std::filesystem::path sideDir = host_.sideFileDir();
+  std::unique_ptr<WalkedLog> walked;
+  if (append) {
+    walked = readAhead_.take(chosenLog_, sideDir);
+    if (!readAhead_.active()) readAhead_.start(host_.upcomingLogs(), sideDir);
+  }
   static const RowRecognizerFactory recognizer = LineRecognizer::factory();
-  const LoadOutcome load = LoadFile(form_, {chosenLog_, append, host_.sideFileDir(), &sequence_, &recognizer},
-                                    [this] { ClearLists(); }, host_, sideProblems_);
+  const LoadOutcome load =
+      LoadFile(form_, {chosenLog_, append, sideDir, &sequence_, &recognizer, walked.get()},
+               [this] { ClearLists(); }, host_, sideProblems_);
   switch (load) {
     case LoadOutcome::NoFileChosen:
       return RunOutcome::NoFileChosen;

@@ -7,6 +7,7 @@
 
 #include "data/form1.h"
 #include "loading/load_sequence.h"
+#include "loading/read_ahead.h"
 #include "shell/host.h"
 #include "stats/statistics_lists.h"
 
@@ -91,6 +92,9 @@ class AnalysisShell {
   std::vector<std::filesystem::path> loadedLogs_;
   std::size_t eventLinesLoaded_ = 0;
   RunOutputs outputs_;
+  // In append mode, the logs the host will choose next, walked ahead; last,
+  // so that its walks end before anything else goes.
+  ReadAhead readAhead_;
 };
 
 }  // namespace korvex

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/messages.h"
 #include "io/progress.h"
@@ -25,6 +26,10 @@ class Host : public MessageSink, public Progress {
   // The file-open dialog, starting in initialDir, offering "*.log" first;
   // returns the chosen log, or an empty path when the user chose none.
   virtual std::filesystem::path chooseLog(const std::filesystem::path& initialDir) = 0;
+
+  // The logs the next calls of chooseLog will return, in order, when they are
+  // known already (the command line's list): they may be read ahead.
+  virtual std::vector<std::filesystem::path> upcomingLogs() const { return {}; }
 
   // A setting of section "Main"; "" when never saved.
   virtual std::string readSetting(std::string_view key) = 0;

@@ -20,6 +20,7 @@ class FakeHost : public Host {
   std::filesystem::path side;
 
   bool append = false;
+  bool announceLogs = false;  // tell the shell the dialog's next answers
   std::vector<std::string> captions;
   std::vector<std::filesystem::path> dialogStarts;
   std::vector<Message> messages;
@@ -37,6 +38,10 @@ class FakeHost : public Host {
     auto answer = dialogAnswers.front();
     dialogAnswers.pop_front();
     return answer;
+  }
+  std::vector<std::filesystem::path> upcomingLogs() const override {
+    if (!announceLogs) return {};
+    return {dialogAnswers.begin(), dialogAnswers.end()};
   }
   std::string readSetting(std::string_view key) override {
     const auto it = settings.find(key);

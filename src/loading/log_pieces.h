@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "data/recognized_lines.h"
+#include "data/table.h"
+#include "io/file_error.h"
+#include "io/private_file.h"
+#include "loading/piece_walk.h"
+
+namespace korvex {
+
+// The side files one load writes: where each goes, and the private file
+// "ignored.txt" and "chat.txt" are written to first.
+struct SideFiles {
+  explicit SideFiles(const std::filesystem::path& folder);
+
+  std::filesystem::path dir;
+  std::filesystem::path logOutputPath, ignoredPath, chatPath;
+  PrivateFile ignored, chat;
+};
+
+// Loads the log's bytes in pieces side by side (one per core for a long log,
+// so that no piece is small; at most maxPieces), the first piece writing its
+// parts of "ignored.txt" and "chat.txt" as it goes, and its kept text too
+// when logOutput is open (at logOutputAt). The result is that of one walk
+// from the first line to the last.
+std::vector<PieceLoad> loadPieces(const LogBytes& log, const RowRecognizerFactory* recognizer,
+                                  SideFiles& files, const PrivateFile& logOutput,
+                                  std::uint64_t logOutputAt, std::size_t maxPieces);
+
+// The first piece that did not complete, if any.
+const PieceLoad* firstIncomplete(const std::vector<PieceLoad>& loads);
+
+// The first failure writing each side file.
+struct SideErrors {
+  FileError logOutput, ignored, chat;
+};
+
+// Writes each piece's part of the three side files at its place: the kept
+// text straight from its blocks (from logOutputAt on), the held parts of the
+// other two.
+SideErrors writeParts(std::vector<PieceLoad>& loads, const SideFiles& files,
+                      const PrivateFile& logOutput, std::uint64_t logOutputAt);
+
+// Appends the pieces' rows to List1, in order, as the LineRows they are.
+void appendRows(Table& list1, std::vector<PieceLoad>& loads);
+
+}  // namespace korvex

@@ -1,0 +1,29 @@
+#include "loading/walked_log.h"
+
+namespace korvex {
+
+std::unique_ptr<WalkedLog> walkAhead(const std::filesystem::path& log, const std::filesystem::path& dir,
+                                     std::uint64_t largest) {
+  if (log.empty() || log == kStandardInput) return nullptr;
+  auto walked = std::make_unique<WalkedLog>(log);
+  const OpenedLog& opened = walked->opened;
+  if (opened.read.status != ReadResult::Status::Ok) return nullptr;
+  const std::uint64_t size = opened.inBlocks() ? opened.size() : opened.read.bytes.size;
+  if (size > largest) return nullptr;
+  SideFiles& files = walked->files.emplace(dir);
+  // Where its kept text goes is known only in its turn.
+  const PrivateFile noLogOutput;
+  const LogBytes bytes = opened.inBlocks()
+                             ? LogBytes{opened.fd(), opened.start(), nullptr, opened.size()}
+                             : LogBytes{-1, 0, opened.read.bytes.data.get(), opened.read.bytes.size, true};
+  walked->loads = loadPieces(bytes, nullptr, files, noLogOutput, 0, 1);
+  if (firstIncomplete(walked->loads) != nullptr) return nullptr;
+  // The side files' last bytes too are written on this thread.
+  for (PieceLoad& load : walked->loads) {
+    load.ignored.finish();
+    load.chat.finish();
+  }
+  return walked;
+}
+
+}  // namespace korvex
