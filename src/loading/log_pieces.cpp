@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string_view>
 
@@ -16,6 +17,75 @@ namespace {
 // log of a few tens of megabytes still gets a piece for each of eight cores.
 constexpr std::size_t kMinimumBytesPerPiece = 2 << 20;
 
+// Pieces per core for a log long enough: pieces are handed out in order,
+// so they end nearly in order, and each one's parts can be written while
+// the later ones are still walked.
+constexpr std::size_t kPiecesPerCore = 3;
+
+std::size_t piecesFor(std::uint64_t bytes, std::size_t maxPieces) {
+  const auto size = static_cast<std::size_t>(bytes);
+  std::size_t pieces = pieceCount(size, kMinimumBytesPerPiece);
+  if (pieces > 1) pieces = std::max(pieces, std::min(pieces * kPiecesPerCore, size / kMinimumBytesPerPiece));
+  return std::min(pieces, maxPieces);
+}
+
+// Puts each piece's parts of the three side files in their places as soon
+// as it and every piece before it have ended, while later pieces are still
+// walked: the file system takes writes into one file one at a time, and so
+// they overlap the walk instead of following it. The first piece's parts go
+// to their places as it walks.
+//
+// Threads: ended() is called from the pieces' threads; the parts of one
+// piece at a time are written.
+class PartPlacer {
+ public:
+  PartPlacer(std::vector<PieceLoad>& loads, const SideFiles& files, const PrivateFile& logOutput,
+             std::uint64_t logOutputAt)
+      : loads_(loads), files_(files), logOutput_(logOutput), ended_(loads.size(), 0), keptAt_(logOutputAt) {}
+
+  void ended(std::size_t piece) {
+    std::unique_lock lock(mutex_);
+    ended_[piece] = 1;
+    if (placing_) return;  // the thread placing picks it up in its turn
+    placing_ = true;
+    while (next_ < loads_.size() && ended_[next_] != 0) {
+      const std::size_t i = next_;
+      lock.unlock();
+      const bool placed = place(i);
+      lock.lock();
+      // After a piece that failed, nothing of this walk is kept.
+      next_ = placed ? i + 1 : loads_.size();
+    }
+    placing_ = false;
+  }
+
+ private:
+  bool place(std::size_t i) {
+    PieceLoad& load = loads_[i];
+    if (load.status != PieceLoad::Status::Complete) return false;
+    if (i > 0) {
+      if (files_.ignored.isOpen()) load.ignored.writeTo(files_.ignored.fd(), ignoredAt_);
+      if (files_.chat.isOpen()) load.chat.writeTo(files_.chat.fd(), chatAt_);
+      if (logOutput_.isOpen()) load.kept.finish(logOutput_.fd(), keptAt_);
+      load.placed = true;
+    }
+    keptAt_ += load.kept.bytes();
+    ignoredAt_ += load.ignored.bytes();
+    chatAt_ += load.chat.bytes();
+    return true;
+  }
+
+  std::vector<PieceLoad>& loads_;
+  const SideFiles& files_;
+  const PrivateFile& logOutput_;
+  std::mutex mutex_;
+  std::vector<char> ended_;
+  std::size_t next_ = 0;  // the first piece not yet placed
+  bool placing_ = false;
+  // Where the next piece's parts go; only the thread placing uses them.
+  std::uint64_t keptAt_, ignoredAt_ = 0, chatAt_ = 0;
+};
+
 }  // namespace
 
 SideFiles::SideFiles(const std::filesystem::path& folder)
@@ -29,8 +99,7 @@ SideFiles::SideFiles(const std::filesystem::path& folder)
 std::vector<PieceLoad> loadPieces(const LogBytes& log, const RowRecognizerFactory* recognizer,
                                   SideFiles& files, const PrivateFile& logOutput,
                                   std::uint64_t logOutputAt, std::size_t maxPieces) {
-  const std::size_t pieces =
-      std::min(maxPieces, pieceCount(static_cast<std::size_t>(log.size), kMinimumBytesPerPiece));
+  const std::size_t pieces = piecesFor(log.size, maxPieces);
   const auto boundary = [&](std::size_t i) { return log.size * i / pieces; };
   std::vector<PieceLoad> loads;
   loads.reserve(pieces);
@@ -46,9 +115,11 @@ std::vector<PieceLoad> loadPieces(const LogBytes& log, const RowRecognizerFactor
     loads[i].ignored.spill(PrivateFile(files.dir));
     loads[i].chat.spill(PrivateFile(files.dir));
   }
+  PartPlacer placer(loads, files, logOutput, logOutputAt);
   forEachPiece(pieces, [&](std::size_t i) {
     std::unique_ptr<RowRecognizer> rules = recognizer != nullptr ? (*recognizer)() : nullptr;
     loadPiece(log, boundary(i), boundary(i + 1), rules.get(), loads[i]);
+    if (pieces > 1) placer.ended(i);
   });
   return loads;
 }
@@ -73,7 +144,7 @@ SideErrors writeParts(std::vector<PieceLoad>& loads, const SideFiles& files,
   std::vector<SideErrors> errors(pieces);
   forEachPiece(pieces, [&](std::size_t i) {
     PieceLoad& load = loads[i];
-    if (i > 0) {
+    if (i > 0 && !load.placed) {
       if (files.ignored.isOpen()) load.ignored.writeTo(files.ignored.fd(), ignoredAt[i]);
       if (files.chat.isOpen()) load.chat.writeTo(files.chat.fd(), chatAt[i]);
     }

@@ -36,7 +36,8 @@ struct PieceLoad {
   RecognizedLines recognized;
   SideOutput ignored, chat;
   Status status = Status::Complete;
-  int error = 0;  // errno value, when Failed
+  int error = 0;      // errno value, when Failed
+  bool placed = false;  // its side-file parts went to their places as it ended
 };
 
 // Loads the lines of the log that begin in [begin, end) of its bytes: one
