@@ -11,6 +11,7 @@
 #include "data/ancestor_forest.h"
 #include "data/name_trie.h"
 #include "data/suffix_automaton.h"
+#include "io/parallel.h"
 
 namespace korvex {
 namespace {
@@ -158,6 +159,113 @@ std::vector<std::uint32_t> nearestNameNodes(const Automaton& automaton,
   return nearest;
 }
 
+// What a text adds to the sums: its weight at the place of a name it holds,
+// or its counts taken back at the common ancestor of two such places.
+struct Contribution {
+  std::uint32_t place;
+  std::uint32_t text;
+  bool takeBack;
+};
+
+// The contributions of texts [first, last), each in the bucket of its
+// place (places cut into buckets.size() ranges of about equal size).
+template <class Automaton>
+void contributionsOf(const Automaton& automaton, const std::vector<std::uint32_t>& nearest,
+                     const AncestorForest& forest, const FlagEventIndex& events, std::uint32_t first,
+                     std::uint32_t last, std::vector<std::vector<Contribution>>& buckets) {
+  const std::uint64_t ranges = buckets.size();
+  const std::uint64_t places = forest.size();
+  const auto note = [&](std::uint32_t place, std::uint32_t text, bool takeBack) {
+    buckets[static_cast<std::size_t>(place * ranges / places)].push_back({place, text, takeBack});
+  };
+  // Text g adds its weight at the places of the names it holds and takes it
+  // back at the common ancestor of each two neighbours.
+  const auto addText = [&](std::uint32_t g, std::vector<std::uint32_t>& held) {
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      note(held[i], g, false);
+      if (i == 0) continue;
+      const std::uint32_t common = forest.commonAncestorPlace(held[i - 1], held[i]);
+      if (common != kNone) note(common, g, true);
+    }
+  };
+  // The texts are walked a few side by side (their steps wait on memory).
+  // A name a text holds at places in a row is noted once; addText drops the
+  // other repeats.
+  std::array<std::string_view, kSideBySide> texts;
+  std::array<std::vector<std::uint32_t>, kSideBySide> held;
+  for (std::uint32_t batch = first; batch < last; batch += kSideBySide) {
+    const std::size_t count = std::min<std::size_t>(kSideBySide, last - batch);
+    for (std::size_t k = 0; k < count; ++k) {
+      texts[k] = events.players.name(batch + static_cast<std::uint32_t>(k));
+      held[k].clear();
+    }
+    automaton.walkEach(std::span(texts.data(), count), [&](std::size_t k, std::uint32_t node) {
+      const std::uint32_t name = nearest[node];
+      if (name == kNone) return;
+      const std::uint32_t place = forest.place(name);
+      if (held[k].empty() || held[k].back() != place) held[k].push_back(place);
+    });
+    for (std::size_t k = 0; k < count; ++k) addText(batch + static_cast<std::uint32_t>(k), held[k]);
+  }
+}
+
+// Texts are walked in pieces side by side, a round of pieces at a time
+// (so what they note waits in memory for one round only), and what they
+// noted is added up by ranges of places, also side by side. Sums add counts
+// and take the larger last event, so the order in which the contributions
+// arrive changes nothing.
+constexpr std::size_t kMinimumTextBytesPerPiece = 16 * 1024;
+constexpr std::size_t kRoundBytesPerPiece = 64 * 1024;
+
+template <class Automaton>
+void addTexts(const Automaton& automaton, const std::vector<std::uint32_t>& nearest,
+              const AncestorForest& forest, const FlagEventIndex& events, const TextWeights& weights,
+              std::vector<Sum>& byPlace) {
+  const std::uint32_t textCount = events.players.size();
+  std::size_t textBytes = 0;
+  for (std::uint32_t g = 0; g < textCount; ++g) textBytes += events.players.name(g).size();
+  const std::size_t pieces = pieceCount(textBytes, kMinimumTextBytesPerPiece);
+  const std::size_t rounds = std::max<std::size_t>(1, textBytes / (pieces * kRoundBytesPerPiece));
+  // The texts of each piece of every round: about the same number of bytes.
+  // (The bytes before a text decide its piece.)
+  const std::size_t chunks = rounds * pieces;
+  std::vector<std::uint32_t> starts{0};
+  std::size_t before = 0;
+  for (std::uint32_t g = 0; g < textCount; ++g) {
+    while (starts.size() < chunks && before >= textBytes * starts.size() / chunks) starts.push_back(g);
+    before += events.players.name(g).size();
+  }
+  while (starts.size() <= chunks) starts.push_back(textCount);
+
+  std::vector<std::vector<std::vector<Contribution>>> noted(
+      pieces, std::vector<std::vector<Contribution>>(pieces));
+  for (std::size_t round = 0; round < rounds; ++round) {
+    forEachPiece(pieces, [&](std::size_t piece) {
+      const std::size_t chunk = round * pieces + piece;
+      // (Filled apart from the others' buckets, whose ends would share
+      // cache lines with these.)
+      std::vector<std::vector<Contribution>> buckets = std::move(noted[piece]);
+      for (auto& bucket : buckets) bucket.clear();
+      contributionsOf(automaton, nearest, forest, events, starts[chunk], starts[chunk + 1], buckets);
+      noted[piece] = std::move(buckets);
+    });
+    forEachPiece(pieces, [&](std::size_t range) {
+      for (const auto& piece : noted) {
+        for (const Contribution& c : piece[range]) {
+          const Sum weight = weights.of(c.text);
+          if (c.takeBack) {
+            byPlace[c.place].subtractCounts(weight);
+          } else {
+            byPlace[c.place].add(weight);
+          }
+        }
+      }
+    });
+  }
+}
+
 // The sums over the distinct texts that contain each name, given the node
 // of each name (names of one node occur in the same texts). The classic
 // distinct-occurrence count: each text adds its weight at the name nodes
@@ -191,43 +299,7 @@ NameSums sumsByName(const Automaton& automaton, const std::vector<std::uint32_t>
 
   const TextWeights weights(events);
   std::vector<Sum> byPlace(nodes.size());
-  std::vector<std::uint32_t> stamp(nodes.size(), kNone);
-  // Text g adds its weight at the places of the names it holds and takes it
-  // back at the common ancestor of each two neighbours.
-  const auto addText = [&](std::uint32_t g, std::vector<std::uint32_t>& places) {
-    if (places.empty()) return;
-    std::sort(places.begin(), places.end());
-    places.erase(std::unique(places.begin(), places.end()), places.end());
-    const Sum weight = weights.of(g);
-    for (std::size_t i = 0; i < places.size(); ++i) {
-      byPlace[places[i]].add(weight);
-      if (i == 0) continue;
-      const std::uint32_t common = forest.commonAncestorPlace(places[i - 1], places[i]);
-      if (common != kNone) byPlace[common].subtractCounts(weight);
-    }
-  };
-  // The texts are walked a few side by side (their steps wait on memory).
-  // A name is noted once per text, but for the rare name that two texts of
-  // the same batch hold in turn; addText drops the repeats (which would
-  // change nothing, a place being its own common ancestor).
-  std::array<std::string_view, kSideBySide> texts;
-  std::array<std::vector<std::uint32_t>, kSideBySide> places;
-  for (std::uint32_t first = 0; first < events.players.size(); first += kSideBySide) {
-    const std::size_t count = std::min<std::size_t>(kSideBySide, events.players.size() - first);
-    for (std::size_t k = 0; k < count; ++k) {
-      texts[k] = events.players.name(first + static_cast<std::uint32_t>(k));
-      places[k].clear();
-    }
-    automaton.walkEach(std::span(texts.data(), count), [&](std::size_t k, std::uint32_t node) {
-      const std::uint32_t name = nearest[node];
-      const auto g = static_cast<std::uint32_t>(first + k);
-      if (name != kNone && stamp[name] != g) {
-        stamp[name] = g;
-        places[k].push_back(forest.place(name));
-      }
-    });
-    for (std::size_t k = 0; k < count; ++k) addText(static_cast<std::uint32_t>(first + k), places[k]);
-  }
+  addTexts(automaton, nearest, forest, events, weights, byPlace);
   for (std::uint32_t p = static_cast<std::uint32_t>(byPlace.size()); p-- > 0;) {
     if (forest.parentPlace(p) != kNone) byPlace[forest.parentPlace(p)].add(byPlace[p]);
   }
@@ -244,15 +316,20 @@ FlagCredits::Credit creditOf(const Sum& sum) {
   return credit;
 }
 
-// The names that may occur in some text, distinct and sorted, and for each
-// name given the number of its distinct name (kNone when it occurs in none).
+// The names that may occur in some text, distinct and sorted, and each
+// given name that may (an index into the names) with the number of its
+// distinct name: the others, most of millions of names, cost nothing more.
 // The sorted names are copies side by side in one text: the trie reads them
 // level by level, which over the names where they stand (all over the log)
 // would miss the cache at nearly every byte.
 struct DistinctNames {
   std::string text;
   std::vector<std::string_view> sorted;
-  std::vector<std::uint32_t> numberOf;
+  struct Member {
+    std::uint32_t name;
+    std::uint32_t distinct;
+  };
+  std::vector<Member> members;
 };
 
 std::uint64_t sortKey(std::string_view name) {
@@ -264,21 +341,38 @@ std::uint64_t sortKey(std::string_view name) {
   return key;
 }
 
+constexpr std::size_t kMinimumNamesPerPiece = 64 * 1024;
+
 void distinctCandidates(std::span<const std::string_view> names, const TextFilter& filter,
                         DistinctNames& distinct) {
   struct Entry {
     std::uint64_t key;
     std::uint32_t name;
   };
-  std::vector<Entry> entries;
-  for (std::uint32_t i = 0; i < names.size(); ++i) {
-    if (names[i].empty() || filter.mayOccur(names[i])) entries.push_back({sortKey(names[i]), i});
+  // Names are tried in pieces side by side: each name misses the cache.
+  const std::size_t pieces = pieceCount(names.size(), kMinimumNamesPerPiece);
+  std::vector<std::vector<Entry>> found(pieces);
+  forEachPiece(pieces, [&](std::size_t piece) {
+    const auto first = static_cast<std::uint32_t>(names.size() * piece / pieces);
+    const auto last = static_cast<std::uint32_t>(names.size() * (piece + 1) / pieces);
+    // (Into a vector of its own: the pieces' vectors side by side would
+    // share cache lines.)
+    std::vector<Entry> entries;
+    for (std::uint32_t i = first; i < last; ++i) {
+      if (names[i].empty() || filter.mayOccur(names[i])) entries.push_back({sortKey(names[i]), i});
+    }
+    found[piece] = std::move(entries);
+  });
+  std::vector<Entry> entries = std::move(found[0]);
+  for (std::size_t piece = 1; piece < pieces; ++piece) {
+    entries.insert(entries.end(), found[piece].begin(), found[piece].end());
+    found[piece] = {};
   }
   std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
     if (a.key != b.key) return a.key < b.key;
     return names[a.name] < names[b.name];
   });
-  distinct.numberOf.assign(names.size(), kNone);
+  distinct.members.reserve(entries.size());
   std::vector<std::size_t> ends;  // of the distinct names in the text
   std::string_view last;
   for (std::size_t e = 0; e < entries.size(); ++e) {
@@ -288,7 +382,7 @@ void distinctCandidates(std::span<const std::string_view> names, const TextFilte
       ends.push_back(distinct.text.size());
       last = name;
     }
-    distinct.numberOf[entries[e].name] = static_cast<std::uint32_t>(ends.size() - 1);
+    distinct.members.push_back({entries[e].name, static_cast<std::uint32_t>(ends.size() - 1)});
   }
   distinct.sorted.reserve(ends.size());
   for (std::size_t d = 0, begin = 0; d < ends.size(); begin = ends[d++]) {
@@ -357,8 +451,8 @@ FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::stri
     }
     creditOfDistinct[d] = creditOfSum[s];
   }
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (distinct.numberOf[i] != kNone) creditOf_[i] = creditOfDistinct[distinct.numberOf[i]];
+  for (const DistinctNames::Member& member : distinct.members) {
+    creditOf_[member.name] = creditOfDistinct[member.distinct];
   }
 }
 

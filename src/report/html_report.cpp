@@ -1,11 +1,13 @@
 #include "report/html_report.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "io/parallel.h"
 #include "report/report_numbers.h"
 
 namespace korvex {
@@ -60,17 +62,46 @@ void appendEscaped(std::string& out, std::string_view name) {
   out += name.substr(from);
 }
 
+// With many players, the player rows of a section are laid out in pieces
+// side by side, a batch of rows at a time (so that little of the report
+// waits in memory), and handed on in order.
+constexpr std::size_t kMinimumRowsPerPiece = 4096;
+constexpr std::size_t kBatchRowsPerPiece = 4096;
+
 class ReportText {
  public:
   ReportText(const ReportNumbers& numbers, const std::function<void(std::string_view)>& write)
       : numbers_(numbers), write_(write) {
     // Every section has a row per player, or nearly: each name is escaped
     // once, and the rows read it from one text in order instead of from
-    // where the log held it.
-    nameEnds_.reserve(numbers_.players());
-    for (std::size_t s = 0; s < numbers_.players(); ++s) {
-      appendEscaped(names_, numbers_.name(s));
-      nameEnds_.push_back(names_.size());
+    // where the log held it. Many names are escaped in pieces side by side.
+    const std::size_t players = numbers_.players();
+    const std::size_t pieces = pieceCount(players, kMinimumRowsPerPiece);
+    std::vector<std::string> texts(pieces);
+    nameEnds_.resize(players);
+    forEachPiece(pieces, [&](std::size_t piece) {
+      // A piece appends to a text of its own: strings side by side in one
+      // vector would share cache lines.
+      std::string text;
+      for (std::size_t s = players * piece / pieces; s < players * (piece + 1) / pieces; ++s) {
+        appendEscaped(text, numbers_.name(s));
+        nameEnds_[s] = text.size();
+      }
+      texts[piece] = std::move(text);
+    });
+    // The pieces' ends count from their own start.
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+      const std::size_t offset = names_.size();
+      if (piece == 0) {
+        names_ = std::move(texts[0]);
+      } else {
+        names_ += texts[piece];
+        texts[piece] = {};
+      }
+      if (offset == 0) continue;
+      for (std::size_t s = players * piece / pieces; s < players * (piece + 1) / pieces; ++s) {
+        nameEnds_[s] += offset;
+      }
     }
   }
 
@@ -104,33 +135,60 @@ class ReportText {
   }
   // The lines of player rows, which a log with millions of players repeats
   // millions of times, go in with as few appends as their parts allow.
-  void countCell(Count value) {
-    out_ += "<td>";
-    out_ += Decimal(value).view();
-    out_ += "</TD>\r\n";
-    endLines();
+  static void countCell(std::string& out, Count value) {
+    out += "<td>";
+    out += Decimal(value).view();
+    out += "</TD>\r\n";
   }
 
-  void rowStart(std::size_t s) {
-    out_ += numbers_.team(s) == Team::Blue ? "<TR><td>\r\n<font color=#0000FF>\r\n"
-                                           : "<TR><td>\r\n<font color=#FF0000>\r\n";
+  void rowStart(std::string& out, std::size_t s) const {
+    out += numbers_.team(s) == Team::Blue ? "<TR><td>\r\n<font color=#0000FF>\r\n"
+                                          : "<TR><td>\r\n<font color=#FF0000>\r\n";
     const std::size_t begin = s == 0 ? 0 : nameEnds_[s - 1];
-    out_ += std::string_view(names_).substr(begin, nameEnds_[s] - begin);
-    out_ += "</font></TD>\r\n";
-    endLines();
+    out += std::string_view(names_).substr(begin, nameEnds_[s] - begin);
+    out += "</font></TD>\r\n";
   }
-  void rowEnd() {
-    out_ += "</tr>\r\n";
-    endLines();
+  static void rowEnd(std::string& out) { out += "</tr>\r\n"; }
+
+  // The rows of slots [first, last): row(out, s) appends the lines of slot
+  // s. Rows only read, so pieces of them may be laid out side by side.
+  template <class Row>
+  void playerRows(std::size_t first, std::size_t last, const Row& row) {
+    const std::size_t pieces = pieceCount(last - first, kMinimumRowsPerPiece);
+    if (pieces == 1) {
+      for (std::size_t s = first; s < last; ++s) {
+        row(out_, s);
+        endLines();
+      }
+      return;
+    }
+    write_(out_);
+    out_.clear();
+    // The pieces' texts keep their memory from batch to batch and section
+    // to section: fresh pages cost more than laying out the rows.
+    std::vector<std::string>& texts = pieceTexts_;
+    if (texts.size() < pieces) texts.resize(pieces);
+    for (std::size_t from = first; from < last; from += pieces * kBatchRowsPerPiece) {
+      const std::size_t rows = std::min(last - from, pieces * kBatchRowsPerPiece);
+      forEachPiece(pieces, [&](std::size_t piece) {
+        std::string text = std::move(texts[piece]);  // (not appended in place: see the constructor)
+        text.clear();
+        for (std::size_t s = from + rows * piece / pieces; s < from + rows * (piece + 1) / pieces; ++s) row(text, s);
+        texts[piece] = std::move(text);
+      });
+      for (std::size_t piece = 0; piece < pieces; ++piece) write_(texts[piece]);
+    }
   }
 
-  // After the row of slot s: the Blue totals line after the last Blue row,
-  // the Red totals line after the very last row (so both follow the last Blue
-  // row when there is no Red player).
-  template <class TotalsLine>
-  void totalsAfter(std::size_t s, TotalsLine totals) {
-    if (s + 1 == numbers_.blue()) totals(Team::Blue);
-    if (s + 1 == numbers_.players()) totals(Team::Red);
+  // The rows of every player, with a team's totals line after its last row:
+  // the Blue one after the Blue rows, the Red one after the very last row
+  // (so both follow the last Blue row when there is no Red player).
+  template <class Row, class TotalsLine>
+  void playerRowsWithTotals(const Row& row, TotalsLine totals) {
+    playerRows(0, numbers_.blue(), row);
+    if (numbers_.blue() > 0) totals(Team::Blue);
+    playerRows(numbers_.blue(), numbers_.players(), row);
+    if (numbers_.players() > 0) totals(Team::Red);
   }
 
   void totalsLine(std::initializer_list<std::string_view> values) {
@@ -152,17 +210,18 @@ class ReportText {
     line("<td>Frags</TD>");
     line("<td>Deaths</TD>");
     line("<td>Suicides</TD>");
-    for (std::size_t s = 0; s < numbers_.players(); ++s) {
-      rowStart(s);
-      countCell(numbers_.frags(s));
-      countCell(numbers_.deaths(s));
-      countCell(numbers_.suicides(s));
-      rowEnd();
-      totalsAfter(s, [&](Team team) {
-        const auto text = numbers_.totalsText(team);
-        totalsLine({text[0], text[1], text[2]});
-      });
-    }
+    playerRowsWithTotals(
+        [&](std::string& out, std::size_t s) {
+          rowStart(out, s);
+          countCell(out, numbers_.frags(s));
+          countCell(out, numbers_.deaths(s));
+          countCell(out, numbers_.suicides(s));
+          rowEnd(out);
+        },
+        [&](Team team) {
+          const auto text = numbers_.totalsText(team);
+          totalsLine({text[0], text[1], text[2]});
+        });
     line(kClose);
   }
 
@@ -177,23 +236,29 @@ class ReportText {
       line(heading);
     }
     line("</tr>");
-    // The team's flag total as the section goes: it starts again after each
-    // totals line, so a Red line right after the Blue one shows 0.
-    Count teamTotal = 0;
-    for (std::size_t s = 0; s < numbers_.players(); ++s) {
-      rowStart(s);
-      for (Count count : numbers_.flags(s)) countCell(count);
-      const Count rowTotal = numbers_.flagTotal(s);
-      line({"<td><b>", Decimal(rowTotal).view(), "</TD>"});
-      rowEnd();
-      teamTotal += rowTotal;
-      totalsAfter(s, [&](Team team) {
-        const auto text = numbers_.totalsText(team);
-        const Decimal total(teamTotal);
-        totalsLine({text[3], text[4], text[5], text[6], text[7], text[8], total.view()});
-        teamTotal = 0;
-      });
-    }
+    // A team's flag total is the sum of its rows' totals (so a Red line
+    // right after the Blue one, with no Red player, shows 0).
+    const auto teamTotal = [&](Team team) {
+      Count total = 0;
+      const std::size_t first = team == Team::Blue ? 0 : numbers_.blue();
+      const std::size_t last = team == Team::Blue ? numbers_.blue() : numbers_.players();
+      for (std::size_t s = first; s < last; ++s) total += numbers_.flagTotal(s);
+      return total;
+    };
+    playerRowsWithTotals(
+        [&](std::string& out, std::size_t s) {
+          rowStart(out, s);
+          for (Count count : numbers_.flags(s)) countCell(out, count);
+          out += "<td><b>";
+          out += Decimal(numbers_.flagTotal(s)).view();
+          out += "</TD>\r\n";
+          rowEnd(out);
+        },
+        [&](Team team) {
+          const auto text = numbers_.totalsText(team);
+          const Decimal total(teamTotal(team));
+          totalsLine({text[3], text[4], text[5], text[6], text[7], text[8], total.view()});
+        });
     line(kClose);
   }
 
@@ -203,12 +268,12 @@ class ReportText {
     line("<TR><td>Name</TD>");
     for (const ClassColumn& column : table.columns) line({"<td>", column.heading, "</TD>"});
     line("</tr>");
-    for (std::size_t s = 0; s < numbers_.players(); ++s) {
-      if (!numbers_.shownIn(table, s)) continue;
-      rowStart(s);
-      for (const ClassColumn& column : table.columns) countCell(numbers_.cell(column.cell, s));
-      rowEnd();
-    }
+    playerRows(0, numbers_.players(), [&](std::string& out, std::size_t s) {
+      if (!numbers_.shownIn(table, s)) return;
+      rowStart(out, s);
+      for (const ClassColumn& column : table.columns) countCell(out, numbers_.cell(column.cell, s));
+      rowEnd(out);
+    });
     line(closing);
   }
 
@@ -217,6 +282,7 @@ class ReportText {
   std::string names_;                 // every player's name, escaped
   std::vector<std::size_t> nameEnds_;  // by slot: where its name ends in names_
   std::string out_;
+  std::vector<std::string> pieceTexts_;  // see playerRows
 };
 
 }  // namespace

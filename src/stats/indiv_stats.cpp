@@ -32,6 +32,8 @@ std::vector<TeamPlayer> teamPlayers(Form1& form) {
   return players;
 }
 
+constexpr std::size_t kMinimumPlayersPerPiece = 16 * 1024;
+
 // Records grouped by a key, in record order (a counting sort).
 struct Buckets {
   std::vector<std::size_t> begin;
@@ -49,11 +51,13 @@ class StatsPass {
   StatsPass(Form1& form, const KillIndex& index)
       : form_(form), index_(index), players_(teamPlayers(form)), taken_(index.records(), false) {
     playerOf_.assign(index_.names().size(), NameIds::kNone);
+    isPlayer_.assign(index_.names().size() / 64 + 1, 0);
     std::vector<std::uint32_t> firstSlot;  // by player
     for (std::size_t s = 0; s < players_.size(); ++s) {
       const std::uint32_t id = players_[s].id;
       if (id != NameIds::kNone && playerOf_[id] == NameIds::kNone) {
         playerOf_[id] = static_cast<std::uint32_t>(firstSlot.size());
+        isPlayer_[id / 64] |= std::uint64_t{1} << (id % 64);
         firstSlot.push_back(static_cast<std::uint32_t>(s));
       }
     }
@@ -64,8 +68,8 @@ class StatsPass {
     // gathered in the next.
     std::vector<std::uint32_t> weaponBegin(players_.size() + 1, 0);
     for (std::size_t k = 0; k < index.records(); ++k) {
-      const std::uint32_t killer = playerOf_[index.killer[k]];
-      const std::uint32_t victim = playerOf_[index.victim[k]];
+      const std::uint32_t killer = playerOf(index.killer[k]);
+      const std::uint32_t victim = playerOf(index.victim[k]);
       if (killer != NameIds::kNone) ++killerCount_[killer];
       if (victim != NameIds::kNone) ++victimCount_[victim];
       const std::uint8_t method = index.method[k];
@@ -103,7 +107,7 @@ class StatsPass {
         const std::uint32_t k = suicides_.records[i];
         taken_[k] = true;
         // Only the counts of team players are ever read.
-        if (const std::uint32_t killer = playerOf_[index_.killer[k]]; killer != NameIds::kNone) {
+        if (const std::uint32_t killer = playerOf(index_.killer[k]); killer != NameIds::kNone) {
           --killerCount_[killer];
         }
         --victimCount_[p];
@@ -133,20 +137,31 @@ class StatsPass {
       ++sentryCount[id];
     }
 
+    // A player's counts are its own: many players are counted in pieces
+    // side by side. The team slots (a Blue and a Red player share the one
+    // of their row) and the progress go in order after.
+    std::vector<const FlagCredits::Credit*> creditOf(players_.size());
+    const std::size_t pieces = pieceCount(players_.size(), kMinimumPlayersPerPiece);
+    forEachPiece(pieces, [&](std::size_t piece) {
+      const std::size_t first = players_.size() * piece / pieces;
+      const std::size_t last = players_.size() * (piece + 1) / pieces;
+      for (std::size_t s = first; s < last; ++s) {
+        const FlagCredits::Credit& credit = credits.of(s);
+        creditOf[s] = &credit;
+        Count* flagColumns[kFlagKindCount] = {&slots.intFlagGrabs[s],    &slots.intFCDefends[s],
+                                              &slots.intFlagCaptures[s], &slots.intFlagDefends[s],
+                                              &slots.intBaseDefends[s],  &slots.intFCKills[s]};
+        for (std::size_t c = 0; c < kFlagKindCount; ++c) *flagColumns[c] = credit.count[kColumnKinds[c]];
+        const std::uint32_t sentryId = sentryNames.find(players_[s].name);
+        slots.intSentKill[s] = sentryId == NameIds::kNone ? 0 : sentryCount[sentryId];
+      }
+    });
+
     for (std::size_t s = 0; s < players_.size(); ++s) {
-      const TeamPlayer& player = players_[s];
-      const FlagCredits::Credit& credit = credits.of(s);
-      Count* flagColumns[kFlagKindCount] = {&slots.intFlagGrabs[s],    &slots.intFCDefends[s],
-                                            &slots.intFlagCaptures[s], &slots.intFlagDefends[s],
-                                            &slots.intBaseDefends[s],  &slots.intFCKills[s]};
-      for (std::size_t c = 0; c < kFlagKindCount; ++c) *flagColumns[c] = credit.count[kColumnKinds[c]];
       // GetFlagInfo marks the team slot at the player's row in its own table.
-      slots.ensure(player.teamRow + 1);
-      slots.strTeam[player.teamRow] = FlagCredits::teamAfter(credit, kColumnKinds, slots.strTeam[player.teamRow]);
-
-      const std::uint32_t sentryId = sentryNames.find(player.name);
-      slots.intSentKill[s] = sentryId == NameIds::kNone ? 0 : sentryCount[sentryId];
-
+      const std::size_t row = players_[s].teamRow;
+      slots.ensure(row + 1);
+      slots.strTeam[row] = FlagCredits::teamAfter(*creditOf[s], kColumnKinds, slots.strTeam[row]);
       progress.setValue(static_cast<Count>(s) * 100 + 30);
     }
   }
@@ -160,7 +175,7 @@ class StatsPass {
     std::vector<std::size_t> fill(begin.begin(), begin.end() - 1);
     for (std::size_t k = 0; k < index_.records(); ++k) {
       if (index_.method[k] != KillIndex::kSuicideMethod) continue;
-      const std::uint32_t victim = playerOf_[index_.victim[k]];
+      const std::uint32_t victim = playerOf(index_.victim[k]);
       if (victim != NameIds::kNone) suicides_.records[fill[victim]++] = static_cast<std::uint32_t>(k);
     }
   }
@@ -193,62 +208,69 @@ class StatsPass {
   Form1& form_;
   const KillIndex& index_;
   std::vector<TeamPlayer> players_;
+  // The number among the team players of a name of the kill index, or
+  // kNone. Most of millions of names are no team player's: their bits,
+  // which the cache holds, spare a read of playerOf_, which it does not.
+  std::uint32_t playerOf(std::uint32_t id) const {
+    return (isPlayer_[id / 64] >> (id % 64) & 1) != 0 ? playerOf_[id] : NameIds::kNone;
+  }
+
   std::vector<std::uint32_t> playerOf_;  // by name: its number among the team players, or kNone
+  std::vector<std::uint64_t> isPlayer_;  // by name, a bit: whether playerOf_ holds a number
   std::vector<Count> killerCount_;       // by player
   std::vector<Count> victimCount_;       // by player
   Buckets suicides_;                     // by player: the suicides of which it is the victim
   std::vector<char> taken_;  // by record; not vector<bool>: columns read it side by side
 };
 
-std::array<std::string, StatisticsLists::kColumnCount> playerRow(const PlayerSlots& slots,
-                                                                 std::size_t s) {
-  return {std::string(slots.strName[s]),
-          std::to_string(slots.intFrags[s]),
-          std::to_string(slots.intDeaths[s]),
-          std::to_string(slots.intSuicides[s]),
-          std::to_string(slots.intFlagGrabs[s]),
-          std::to_string(slots.intFCDefends[s]),
-          std::to_string(slots.intFlagCaptures[s]),
-          std::to_string(slots.intFlagDefends[s]),
-          std::to_string(slots.intBaseDefends[s]),
-          std::to_string(slots.intFCKills[s]),
-          std::to_string(slots.intSentKill[s])};
+// The counts of the statistics lists after lstName, in column order.
+std::array<const std::vector<Count>*, StatisticsLists::kColumnCount - 1> countColumns(const PlayerSlots& slots) {
+  return {&slots.intFrags,       &slots.intDeaths,      &slots.intSuicides,     &slots.intFlagGrabs,
+          &slots.intFCDefends,   &slots.intFlagCaptures, &slots.intFlagDefends, &slots.intBaseDefends,
+          &slots.intFCKills,     &slots.intSentKill};
 }
 
-// The totals row of slots [first, last). Blue sums start empty, Red sums at
-// 0: with no Blue player the nine Blue cells before the sentry column stay empty.
-std::array<std::string, StatisticsLists::kColumnCount> totalsRow(const PlayerSlots& slots,
-                                                                 std::size_t first,
-                                                                 std::size_t last, bool blue) {
-  std::array<Count, 10> sums{};
+// One list's cells for slots [first, last), then the totals cell of those
+// slots. Blue sums start empty, Red sums at 0: with no Blue player the nine
+// Blue cells before the sentry column stay empty.
+void appendTeam(TextList& list, std::size_t column, const PlayerSlots& slots, std::size_t first,
+                std::size_t last, bool blue) {
+  if (column == 0) {
+    for (std::size_t s = first; s < last; ++s) list.append(slots.strName[s]);
+    list.append("Totals");
+    return;
+  }
+  const std::vector<Count>& counts = *countColumns(slots)[column - 1];
+  Count sum = 0;
   for (std::size_t s = first; s < last; ++s) {
-    const Count values[10] = {slots.intFrags[s],        slots.intDeaths[s],
-                              slots.intSuicides[s],     slots.intFlagGrabs[s],
-                              slots.intFCDefends[s],    slots.intFlagCaptures[s],
-                              slots.intFlagDefends[s],  slots.intBaseDefends[s],
-                              slots.intFCKills[s],      slots.intSentKill[s]};
-    for (std::size_t c = 0; c < sums.size(); ++c) sums[c] += values[c];
+    list.appendCount(counts[s]);
+    sum += counts[s];
   }
-  std::array<std::string, StatisticsLists::kColumnCount> row;
-  row[0] = "Totals";
-  const bool emptySums = blue && first == last;
-  for (std::size_t c = 0; c < sums.size(); ++c) {
-    row[c + 1] = (emptySums && c < 9) ? std::string() : std::to_string(sums[c]);
+  if (blue && first == last && column < 10) {
+    list.append("");
+  } else {
+    list.appendCount(sum);
   }
-  return row;
 }
 
-// Blue players are slots 0 to blueCount - 1, Red ones the rest up to playerCount.
+// Blue players are slots 0 to blueCount - 1, Red ones the rest up to
+// playerCount. Each list is filled on its own, and with many players the
+// lists are filled side by side.
 void fillLists(StatisticsLists& lists, const PlayerSlots& slots, std::size_t blueCount,
                std::size_t playerCount) {
-  for (TextList* list : lists.columns()) list->reserve(list->count() + playerCount + 3);
-  for (std::size_t s = 0; s < blueCount; ++s) lists.appendRow(playerRow(slots, s));
-  lists.appendRow(totalsRow(slots, 0, blueCount, true));
-  std::array<std::string, StatisticsLists::kColumnCount> separator;
-  separator.fill(" ");
-  lists.appendRow(separator);
-  for (std::size_t s = blueCount; s < playerCount; ++s) lists.appendRow(playerRow(slots, s));
-  lists.appendRow(totalsRow(slots, blueCount, playerCount, false));
+  const auto columns = lists.columns();
+  const std::size_t pieces = pieceCount(playerCount, kMinimumPlayersPerPiece) > 1 ? columns.size() : 1;
+  forEachPiece(pieces, [&](std::size_t piece) {
+    for (std::size_t c = piece; c < columns.size(); c += pieces) {
+      // Filled apart from the lists beside it, which share its cache lines.
+      TextList list = std::move(*columns[c]);
+      list.reserve(list.count() + playerCount + 3);
+      appendTeam(list, c, slots, 0, blueCount, true);
+      list.append(" ");
+      appendTeam(list, c, slots, blueCount, playerCount, false);
+      *columns[c] = std::move(list);
+    }
+  });
 }
 
 Count share(Count maximum, double fraction) {

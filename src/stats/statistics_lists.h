@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,12 @@ class TextList {
   void append(std::string_view text) {
     text_.append(text);
     ends_.push_back(text_.size());
+  }
+  // A count in decimal, as std::to_string writes it.
+  void appendCount(std::int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
   }
   std::size_t count() const { return ends_.size(); }
   std::string_view row(std::size_t r) const {

@@ -1,31 +1,46 @@
 #include "teams/roster.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
+#include "io/parallel.h"
 #include "recognition/rules.h"
 
 namespace korvex {
+namespace {
+
+constexpr std::size_t kMinimumNamesPerPiece = 64 * 1024;
+
+}  // namespace
 
 void GetIndividualPlayers(Form1& form) {
   const KillIndex& index = form.killIndex();
-  std::vector<bool> onRoster(index.names().size(), false);
+  // A name that holds "Himself" would be removed with the rows after it
+  // kept in order, so it is never appended: it counts as there from the
+  // start. Many names are tried in pieces side by side (each is a read
+  // from anywhere in the log).
+  const std::size_t names = index.names().size();
+  std::vector<std::uint8_t> onRoster(names);
+  const std::size_t pieces = pieceCount(names, kMinimumNamesPerPiece);
+  forEachPiece(pieces, [&](std::size_t piece) {
+    for (std::size_t id = names * piece / pieces; id < names * (piece + 1) / pieces; ++id) {
+      onRoster[id] = index.names().name(static_cast<std::uint32_t>(id)).find(kSuicideKiller) != std::string_view::npos;
+    }
+  });
   // Looking up the rows there are also lets every row appended below keep
   // its number, so team placement looks up none of them again.
   for (const std::uint32_t id : form.nameIdsOf(form.List7)) {
-    if (id != NameIds::kNone) onRoster[id] = true;
+    if (id != NameIds::kNone) onRoster[id] = 1;
   }
   const bool hadRows = form.List7.count() > 0;
-  form.List7.reserve(form.List7.count() + index.names().size());
-  // Killers first, then victims, each name at its first appearance. A name
-  // that holds "Himself" would be removed with the rows after it kept in
-  // order, so it is not appended at all.
+  form.List7.reserve(form.List7.count() + names);
+  // Killers first, then victims, each name at its first appearance.
   for (const std::vector<std::uint32_t>* column : {&index.killer, &index.victim}) {
     for (const std::uint32_t id : *column) {
       if (onRoster[id]) continue;
-      const std::string_view name = index.names().name(id);
-      if (name == kSuicideKiller) continue;
-      onRoster[id] = true;
-      if (name.find(kSuicideKiller) == std::string_view::npos) form.appendName(form.List7, name, id);
+      onRoster[id] = 1;
+      form.appendName(form.List7, index.names().name(id), id);
     }
   }
   // Rows from before may hold it too.

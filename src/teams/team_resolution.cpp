@@ -1,8 +1,10 @@
 #include "teams/team_resolution.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
+#include "io/parallel.h"
 #include "teams/row_credits.h"
 
 namespace korvex {
@@ -12,6 +14,14 @@ constexpr std::array<std::size_t, kFlagKindCount> kSplitOrder{0, 1, 2, 3, 4, 5};
 
 // Which names of the kill index stand in the first rows of the team tables.
 constexpr std::uint8_t kBlue = 1, kRed = 2;
+
+constexpr std::size_t kMinimumPlayersPerPiece = 64 * 1024;
+
+// A roster row that joins a team in a propagation pass.
+struct Join {
+  std::uint64_t row : 63;
+  std::uint64_t blue : 1;
+};
 
 void markTeam(std::vector<std::uint8_t>& teams, const std::vector<std::uint32_t>& teamIds,
               std::size_t rows, std::uint8_t team) {
@@ -26,15 +36,22 @@ void SplitByColor(Form1& form) {
   PlayerSlots& slots = form.slots;
   const std::size_t players = form.List7.count();
   slots.ensureNamesAndTeams(players);
-  std::fill(slots.strTeam.begin(), slots.strTeam.end(), std::string_view());
+  // Every team slot starts empty; those of the roster are set below.
+  std::fill(slots.strTeam.begin() + static_cast<std::ptrdiff_t>(players), slots.strTeam.end(),
+            std::string_view());
 
   const std::span<const std::string_view> names = form.List7.rows();
   const std::vector<std::uint32_t>& ids = form.nameIdsOf(form.List7);
   const RowCredits credits(form, names, ids);
-  for (std::size_t i = 0; i < players; ++i) {
-    slots.strName[i] = names[i];
-    slots.strTeam[i] = FlagCredits::teamAfter(credits.of(i), kSplitOrder, slots.strTeam[i]);
-  }
+  // Each player's slots are its own: many players are placed in pieces
+  // side by side.
+  const std::size_t pieces = pieceCount(players, kMinimumPlayersPerPiece);
+  forEachPiece(pieces, [&](std::size_t piece) {
+    for (std::size_t i = players * piece / pieces; i < players * (piece + 1) / pieces; ++i) {
+      slots.strName[i] = names[i];
+      slots.strTeam[i] = FlagCredits::teamAfter(credits.of(i), kSplitOrder, std::string_view());
+    }
+  });
   // Looking up the rows the team tables have lets every row appended keep
   // its number: the propagation passes look up none of them again.
   form.nameIdsOf(form.List8);
@@ -56,25 +73,41 @@ void subCheckTeam(Form1& form) {
   auto inBlue = [&](std::uint32_t id) { return (teams[id] & kBlue) != 0; };
   auto inRed = [&](std::uint32_t id) { return (teams[id] & kRed) != 0; };
 
+  // A row's joins depend only on who was placed before the pass, so the
+  // rows are decided in pieces side by side; the joins are then appended
+  // in roster order.
   const std::size_t players = form.List7.count();
-  for (std::size_t i = 0; i < players; ++i) {
-    const std::string_view name = form.List7.row(i);
-    const std::uint32_t id = rosterIds[i];
-    // A name outside the kill table is in no record and so is never placed.
-    if (id == NameIds::kNone || inBlue(id) || inRed(id)) continue;
-    const std::uint64_t k = index.firstKill[id];
-    if (k == KillIndex::kNoRecord) continue;
-    // The four checks of the first record that stops the scan; records
-    // before it are suicides of this player and change nothing.
-    const std::uint32_t killer = index.killer[k];
-    const std::uint32_t victim = index.victim[k];
-    if (killer == id) {
-      if (inBlue(victim)) form.appendName(form.List9, name, id);
-      if (inRed(victim)) form.appendName(form.List8, name, id);
+  const std::size_t pieces = pieceCount(players, kMinimumPlayersPerPiece);
+  std::vector<std::vector<Join>> joins(pieces);
+  forEachPiece(pieces, [&](std::size_t piece) {
+    std::vector<Join> found;  // apart from the other pieces' (cache lines)
+    const auto join = [&](std::size_t row, bool blue) {
+      found.push_back({static_cast<std::uint64_t>(row), blue});
+    };
+    for (std::size_t i = players * piece / pieces; i < players * (piece + 1) / pieces; ++i) {
+      const std::uint32_t id = rosterIds[i];
+      // A name outside the kill table is in no record and so is never placed.
+      if (id == NameIds::kNone || inBlue(id) || inRed(id)) continue;
+      const std::uint64_t k = index.firstKill[id];
+      if (k == KillIndex::kNoRecord) continue;
+      // The four checks of the first record that stops the scan; records
+      // before it are suicides of this player and change nothing.
+      const std::uint32_t killer = index.killer[k];
+      const std::uint32_t victim = index.victim[k];
+      if (killer == id) {
+        if (inBlue(victim)) join(i, false);
+        if (inRed(victim)) join(i, true);
+      }
+      if (victim == id && index.names().name(killer) != "Himself") {
+        if (inBlue(killer)) join(i, false);
+        if (inRed(killer)) join(i, true);
+      }
     }
-    if (victim == id && index.names().name(killer) != "Himself") {
-      if (inBlue(killer)) form.appendName(form.List9, name, id);
-      if (inRed(killer)) form.appendName(form.List8, name, id);
+    joins[piece] = std::move(found);
+  });
+  for (const std::vector<Join>& found : joins) {
+    for (const Join& join : found) {
+      form.appendName(join.blue ? form.List8 : form.List9, form.List7.row(join.row), rosterIds[join.row]);
     }
   }
 }

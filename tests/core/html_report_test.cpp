@@ -267,13 +267,25 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"nobody", 0, 0, {}}),
     [](const auto& p) { return test_names::fromWords(p.param.what); });
 
+struct LargeCase {
+  std::string what;
+  std::size_t blue, red, nameBytes;
+};
+
+void PrintTo(const LargeCase& c, std::ostream* out) { *out << c.what; }
+
+class LargeReport : public testing::TestWithParam<LargeCase> {};
+
 // A report of several megabytes, which the writer hands on in pieces, still
-// holds every line once and in order.
-TEST(HtmlReport, ALargeReportKeepsEveryLine) {
-  const std::size_t blue = 2000;
-  const std::size_t red = 1000;
+// holds every line once and in order; so does one with so many players
+// that their rows are laid out in pieces side by side.
+TEST_P(LargeReport, KeepsEveryLine) {
+  const std::size_t blue = GetParam().blue;
+  const std::size_t red = GetParam().red;
   Lines names;
-  for (std::size_t s = 0; s < blue + red; ++s) names.push_back(std::to_string(s) + std::string(400, 'n'));
+  for (std::size_t s = 0; s < blue + red; ++s) {
+    names.push_back(std::to_string(s) + std::string(GetParam().nameBytes, 'n'));
+  }
   const PlayerSlots slots = numberedSlots(names);
   // Each row's flag total is s + 2 (s + 1 grabs and one FC defend).
   Count blueTotal = 0;
@@ -293,6 +305,12 @@ TEST(HtmlReport, ALargeReportKeepsEveryLine) {
   ASSERT_GT(report.size(), 2u << 20);
   EXPECT_TRUE(report == withLineEnds(expectedReport(slots, items)));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    HtmlReport, LargeReport,
+    testing::Values(LargeCase{"long names", 2000, 1000, 400},
+                    LargeCase{"many players", 30'000, 20'001, 3}),
+    [](const auto& p) { return test_names::fromWords(p.param.what); });
 
 // ---- Class sections ----
 
