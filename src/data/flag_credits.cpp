@@ -71,7 +71,7 @@ class TextWeights {
   }
   Sum of(std::uint32_t group) const {
     Sum sum;
-    for (const FlagEventIndex::Tally& tally : events_.tallies[group]) {
+    for (const FlagEventIndex::Tally& tally : events_.tallies(group)) {
       const LabelInfo& info = labels_[tally.label];
       for (std::size_t k = 0; k < kFlagKindCount; ++k) {
         if (!info.isKind[k]) continue;
@@ -106,6 +106,12 @@ class TextFilter {
       if (i + 4 <= text.size() && !quads_.empty()) set(quads_, quadKey(text.data() + i));
     }
   }
+  // Takes in what another filter of the same size has seen.
+  void join(const TextFilter& other) {
+    longest_ = std::max(longest_, other.longest_);
+    for (std::size_t i = 0; i < pairs_.size(); ++i) pairs_[i] |= other.pairs_[i];
+    for (std::size_t i = 0; i < quads_.size(); ++i) quads_[i] |= other.quads_[i];
+  }
   bool mayOccur(std::string_view name) const {
     if (name.size() > longest_) return false;
     if (name.size() == 1) return has(pairs_, byteKey(name[0]));
@@ -138,6 +144,25 @@ class TextFilter {
   std::vector<std::uint64_t> quads_;  // about 8 bits per byte of text
   int quadShift_;
 };
+
+constexpr std::size_t kMinimumFilterBytesPerPiece = 64 * 1024;
+
+// The filter of all the player texts. Many texts are added in pieces side
+// by side, each piece to a filter of its own, and the filters joined.
+TextFilter filterOf(const FlagEventIndex& events, std::size_t textBytes, bool withQuads) {
+  const std::uint32_t texts = events.players.size();
+  const std::size_t pieces = pieceCount(textBytes, kMinimumFilterBytesPerPiece);
+  std::vector<TextFilter> local(pieces, TextFilter(textBytes, withQuads));
+  forEachPiece(pieces, [&](std::size_t piece) {
+    TextFilter filter = std::move(local[piece]);  // apart from the others' (cache lines)
+    const auto first = static_cast<std::uint32_t>(std::uint64_t{texts} * piece / pieces);
+    const auto last = static_cast<std::uint32_t>(std::uint64_t{texts} * (piece + 1) / pieces);
+    for (std::uint32_t g = first; g < last; ++g) filter.add(events.players.name(g));
+    local[piece] = std::move(filter);
+  });
+  for (std::size_t piece = 1; piece < pieces; ++piece) local[0].join(local[piece]);
+  return std::move(local[0]);
+}
 
 // For each node of the automaton, the nearest node at or above it (along
 // the links) that is some name's: the name nodes, numbered in order of
@@ -345,8 +370,11 @@ constexpr std::size_t kMinimumNamesPerPiece = 64 * 1024;
 
 void distinctCandidates(std::span<const std::string_view> names, const TextFilter& filter,
                         DistinctNames& distinct) {
+  // (The name's view is read here, in pieces, and not again from the
+  // names as they stand, all over memory.)
   struct Entry {
     std::uint64_t key;
+    std::string_view text;
     std::uint32_t name;
   };
   // Names are tried in pieces side by side: each name misses the cache.
@@ -359,7 +387,7 @@ void distinctCandidates(std::span<const std::string_view> names, const TextFilte
     // share cache lines.)
     std::vector<Entry> entries;
     for (std::uint32_t i = first; i < last; ++i) {
-      if (names[i].empty() || filter.mayOccur(names[i])) entries.push_back({sortKey(names[i]), i});
+      if (names[i].empty() || filter.mayOccur(names[i])) entries.push_back({sortKey(names[i]), names[i], i});
     }
     found[piece] = std::move(entries);
   });
@@ -370,13 +398,13 @@ void distinctCandidates(std::span<const std::string_view> names, const TextFilte
   }
   std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
     if (a.key != b.key) return a.key < b.key;
-    return names[a.name] < names[b.name];
+    return a.text < b.text;
   });
   distinct.members.reserve(entries.size());
   std::vector<std::size_t> ends;  // of the distinct names in the text
   std::string_view last;
   for (std::size_t e = 0; e < entries.size(); ++e) {
-    const std::string_view name = names[entries[e].name];
+    const std::string_view name = entries[e].text;
     if (ends.empty() || last != name) {
       distinct.text += name;
       ends.push_back(distinct.text.size());
@@ -402,8 +430,7 @@ FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::stri
   // they spare the automaton many bytes of names.
   std::size_t nameBytes = 0;
   for (std::string_view name : names) nameBytes += name.size();
-  TextFilter filter(textBytes, nameBytes * 8 >= textBytes);
-  for (std::uint32_t g = 0; g < events.players.size(); ++g) filter.add(events.players.name(g));
+  const TextFilter filter = filterOf(events, textBytes, nameBytes * 8 >= textBytes);
   DistinctNames distinct;
   distinctCandidates(names, filter, distinct);
   if (distinct.sorted.empty()) return;

@@ -1,6 +1,7 @@
 #include "data/flag_event_index.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "io/parallel.h"
 
@@ -9,29 +10,74 @@ namespace {
 
 using Tally = FlagEventIndex::Tally;
 
-void addTally(std::vector<Tally>& tallies, std::uint32_t label, Count count, std::uint64_t last) {
-  for (Tally& tally : tallies) {
-    if (tally.label == label) {
-      tally.count += count;
-      tally.last = std::max(tally.last, last);
-      return;
+// Events grouped as they come: the tallies of a group are a list through
+// one vector, newest first.
+struct Grouping {
+  static constexpr std::size_t kEnd = SIZE_MAX;
+  struct Node {
+    Tally tally;
+    std::size_t next;
+  };
+
+  NameIds players;
+  NameIds labels;
+  std::vector<Node> nodes;
+  std::vector<std::size_t> head;  // by group
+
+  void add(std::uint32_t group, std::uint32_t label, Count count, std::uint64_t last) {
+    if (group == head.size()) head.push_back(kEnd);
+    for (std::size_t n = head[group]; n != kEnd; n = nodes[n].next) {
+      Tally& tally = nodes[n].tally;
+      if (tally.label == label) {
+        tally.count += count;
+        tally.last = std::max(tally.last, last);
+        return;
+      }
+    }
+    nodes.push_back({Tally{label, count, last}, head[group]});
+    head[group] = nodes.size() - 1;
+  }
+
+  // Adds another piece's groups, later rows than these.
+  void merge(const Grouping& piece) {
+    std::vector<std::uint32_t> labelOf(piece.labels.size());
+    for (std::uint32_t l = 0; l < labelOf.size(); ++l) labelOf[l] = labels.intern(piece.labels.name(l));
+    for (std::uint32_t g = 0; g < piece.head.size(); ++g) {
+      const std::uint32_t group = players.intern(piece.players.name(g));
+      for (std::size_t n = piece.head[g]; n != kEnd; n = piece.nodes[n].next) {
+        const Tally& tally = piece.nodes[n].tally;
+        add(group, labelOf[tally.label], tally.count, tally.last);
+      }
     }
   }
-  tallies.push_back(Tally{label, count, last});
-}
+
+  // The groups with their tallies side by side, each group's in the order
+  // its labels came.
+  FlagEventIndex flattened() && {
+    FlagEventIndex index;
+    index.allTallies.reserve(nodes.size());
+    index.tallyBegin.reserve(head.size() + 1);
+    for (const std::size_t first : head) {
+      const std::size_t begin = index.allTallies.size();
+      for (std::size_t n = first; n != kEnd; n = nodes[n].next) index.allTallies.push_back(nodes[n].tally);
+      std::reverse(index.allTallies.begin() + static_cast<std::ptrdiff_t>(begin), index.allTallies.end());
+      index.tallyBegin.push_back(index.allTallies.size());
+    }
+    index.players = std::move(players);
+    index.labels = std::move(labels);
+    return index;
+  }
+};
 
 // Groups the events of rows [first, last).
-FlagEventIndex groupRows(const Table& players, const Table& labels, std::size_t first,
-                         std::size_t last) {
-  FlagEventIndex index;
+Grouping groupRows(const Table& players, const Table& labels, std::size_t first, std::size_t last) {
+  Grouping grouping;
   TextAddressCache labelCache;
   for (std::size_t r = first; r < last; ++r) {
-    const std::uint32_t label = labelCache.intern(index.labels, labels.row(r));
-    const std::uint32_t group = index.players.intern(players.row(r));
-    if (group == index.tallies.size()) index.tallies.emplace_back();
-    addTally(index.tallies[group], label, 1, r);
+    const std::uint32_t label = labelCache.intern(grouping.labels, labels.row(r));
+    grouping.add(grouping.players.intern(players.row(r)), label, 1, r);
   }
-  return index;
+  return grouping;
 }
 
 constexpr std::size_t kMinimumEventsPerPiece = 32 * 1024;
@@ -40,28 +86,20 @@ constexpr std::size_t kMinimumEventsPerPiece = 32 * 1024;
 
 FlagEventIndex FlagEventIndex::build(const Table& players, const Table& labels) {
   // Pieces of the table are grouped side by side, then their groups are
-  // merged: counts add up, and the last event of a group is the latest of
-  // the pieces' last events.
+  // merged into the first piece's: counts add up, and the last event of a
+  // group is the latest of the pieces' last events.
   const std::size_t events = players.count();
   const std::size_t pieces = pieceCount(events, kMinimumEventsPerPiece);
-  std::vector<FlagEventIndex> local(pieces);
+  std::vector<Grouping> local(pieces);
   forEachPiece(pieces, [&](std::size_t i) {
     local[i] = groupRows(players, labels, events * i / pieces, events * (i + 1) / pieces);
   });
-  if (pieces == 1) return std::move(local[0]);
-
-  FlagEventIndex index;
-  for (const FlagEventIndex& piece : local) {
-    for (std::uint32_t g = 0; g < piece.tallies.size(); ++g) {
-      const std::uint32_t group = index.players.intern(piece.players.name(g));
-      if (group == index.tallies.size()) index.tallies.emplace_back();
-      for (const Tally& tally : piece.tallies[g]) {
-        addTally(index.tallies[group], index.labels.intern(piece.labels.name(tally.label)),
-                 tally.count, tally.last);
-      }
-    }
+  Grouping grouping = std::move(local[0]);
+  for (std::size_t i = 1; i < pieces; ++i) {
+    grouping.merge(local[i]);
+    local[i] = Grouping();
   }
-  return index;
+  return std::move(grouping).flattened();
 }
 
 }  // namespace korvex

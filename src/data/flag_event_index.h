@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "data/name_ids.h"
@@ -13,7 +14,8 @@ namespace korvex {
 // The flag-event table (List5 player, List6 label) grouped by exact player
 // text: for each distinct text and each label it has, how many events and
 // the last one. Team placement and the flag counts both read it, so it is
-// built once for both.
+// built once for both. Built once; afterwards its const members may be used
+// from several threads at once.
 struct FlagEventIndex {
   struct Tally {
     std::uint32_t label;  // in labels
@@ -23,9 +25,19 @@ struct FlagEventIndex {
 
   NameIds players;  // the distinct player texts: the groups
   NameIds labels;   // the distinct labels
-  std::vector<std::vector<Tally>> tallies;  // by group
+
+  // The tallies of a group, one per label it has.
+  std::span<const Tally> tallies(std::uint32_t group) const {
+    return std::span(allTallies).subspan(tallyBegin[group], tallyBegin[group + 1] - tallyBegin[group]);
+  }
 
   static FlagEventIndex build(const Table& players, const Table& labels);
+
+  // The tallies of all groups side by side, group after group: most texts
+  // of a log with many players have a label or two, and a vector each would
+  // cost more than they hold.
+  std::vector<Tally> allTallies;
+  std::vector<std::size_t> tallyBegin{0};  // by group, and one past the last
 };
 
 }  // namespace korvex

@@ -2,7 +2,14 @@
 
 #include <algorithm>
 
+#include "io/parallel.h"
+
 namespace korvex {
+namespace {
+
+constexpr std::size_t kMinimumNodesPerPiece = 16 * 1024;
+
+}  // namespace
 
 std::size_t NameTrie::nodesFor(const std::vector<std::string_view>& names) {
   std::size_t nodes = 1;
@@ -32,7 +39,9 @@ NameTrie::NameTrie(const std::vector<std::string_view>& names) : nameNode_(names
   std::vector<std::uint32_t> parentOf{kNone};
   byte_.push_back(0);
   std::uint32_t levelStart = 0;
+  std::vector<std::uint32_t> levelStarts;
   for (std::size_t depth = 0; !level.empty(); ++depth) {
+    levelStarts.push_back(levelStart);
     for (std::size_t k = 0; k < level.size(); ++k) {
       const auto node = static_cast<std::uint32_t>(levelStart + k);
       firstChild_.push_back(static_cast<std::uint32_t>(byte_.size()));
@@ -57,21 +66,31 @@ NameTrie::NameTrie(const std::vector<std::string_view>& names) : nameNode_(names
     nextLevel.clear();
   }
   firstChild_.push_back(static_cast<std::uint32_t>(byte_.size()));
+  levelStarts.push_back(levelStart);
 
-  // Failure links in level order: a node's link is found from its parent's.
+  // Failure links in level order: a node's link is found from its parent's
+  // and those of shallower nodes, so the nodes of one level may be linked in
+  // pieces side by side.
   fail_.assign(byte_.size(), 0);
   fail_[0] = kNone;
-  for (std::uint32_t v = 1; v < fail_.size(); ++v) {
-    const std::uint32_t parent = parentOf[v];
-    if (parent == 0) continue;
-    for (std::uint32_t f = fail_[parent];; f = fail_[f]) {
-      const std::uint32_t next = child(f, byte_[v]);
-      if (next != kNone) {
-        fail_[v] = next;
-        break;
-      }
-      if (f == 0) break;
-    }
+  for (std::size_t depth = 1; depth + 1 < levelStarts.size(); ++depth) {
+    const std::uint32_t first = levelStarts[depth];
+    const std::uint32_t count = levelStarts[depth + 1] - first;
+    const std::size_t pieces = pieceCount(count, kMinimumNodesPerPiece);
+    forEachPiece(pieces, [&](std::size_t piece) {
+      const auto begin = static_cast<std::uint32_t>(first + std::uint64_t{count} * piece / pieces);
+      const auto end = static_cast<std::uint32_t>(first + std::uint64_t{count} * (piece + 1) / pieces);
+      for (std::uint32_t v = begin; v < end; ++v) fail_[v] = failureLink(parentOf[v], byte_[v]);
+    });
+  }
+}
+
+std::uint32_t NameTrie::failureLink(std::uint32_t parent, unsigned char c) const {
+  if (parent == 0) return 0;
+  for (std::uint32_t f = fail_[parent];; f = fail_[f]) {
+    const std::uint32_t next = child(f, c);
+    if (next != kNone) return next;
+    if (f == 0) return 0;
   }
 }
 

@@ -63,6 +63,9 @@ class NameTrie {
       node = fail_[node];
     }
   }
+  // The link of the node below parent at byte c, from the links of the
+  // shallower nodes.
+  std::uint32_t failureLink(std::uint32_t parent, unsigned char c) const;
   std::uint32_t child(std::uint32_t node, unsigned char c) const {
     if (node == 0) return root_[c];
     const std::uint32_t first = firstChild_[node];

@@ -20,12 +20,13 @@ void GetIndividualPlayers(Form1& form) {
   // kept in order, so it is never appended: it counts as there from the
   // start. Many names are tried in pieces side by side (each is a read
   // from anywhere in the log).
-  const std::size_t names = index.names().size();
-  std::vector<std::uint8_t> onRoster(names);
-  const std::size_t pieces = pieceCount(names, kMinimumNamesPerPiece);
+  const NameIds& names = index.names();
+  const std::size_t count = names.size();
+  std::vector<std::uint8_t> onRoster(count);
+  const std::size_t pieces = pieceCount(count, kMinimumNamesPerPiece);
   forEachPiece(pieces, [&](std::size_t piece) {
-    for (std::size_t id = names * piece / pieces; id < names * (piece + 1) / pieces; ++id) {
-      onRoster[id] = index.names().name(static_cast<std::uint32_t>(id)).find(kSuicideKiller) != std::string_view::npos;
+    for (std::size_t id = count * piece / pieces; id < count * (piece + 1) / pieces; ++id) {
+      onRoster[id] = names.name(static_cast<std::uint32_t>(id)).find(kSuicideKiller) != std::string_view::npos;
     }
   });
   // Looking up the rows there are also lets every row appended below keep
@@ -34,13 +35,13 @@ void GetIndividualPlayers(Form1& form) {
     if (id != NameIds::kNone) onRoster[id] = 1;
   }
   const bool hadRows = form.List7.count() > 0;
-  form.List7.reserve(form.List7.count() + names);
+  form.List7.reserve(form.List7.count() + count);
   // Killers first, then victims, each name at its first appearance.
   for (const std::vector<std::uint32_t>* column : {&index.killer, &index.victim}) {
     for (const std::uint32_t id : *column) {
       if (onRoster[id]) continue;
       onRoster[id] = 1;
-      form.appendName(form.List7, index.names().name(id), id);
+      form.appendName(form.List7, names.name(id), id);
     }
   }
   // Rows from before may hold it too.
