@@ -483,15 +483,4 @@ FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::stri
   }
 }
 
-std::string_view FlagCredits::teamAfter(const Credit& credit,
-                                        const std::array<std::size_t, kFlagKindCount>& order,
-                                        std::string_view before) {
-  std::string_view team = before;
-  for (std::size_t k : order) {
-    if (credit.lastTeam[k] == Team::Red) team = "Red";
-    if (credit.lastTeam[k] == Team::Blue) team = "Blue";
-  }
-  return team;
-}
-
 }  // namespace korvex

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/flag_event_index.h"
+#include "data/prefetch.h"
 
 namespace korvex {
 
@@ -45,12 +46,22 @@ class FlagCredits {
 
   // The credit of names[i].
   const Credit& credit(std::size_t i) const { return credits_[creditOf_[i]]; }
+  // Starts the first read of credit(i), for walks that ask many names.
+  void prefetchCredit(std::size_t i) const { prefetch(&creditOf_[i]); }
 
   // The team slot after GetFlagInfo for every kind, in the given order of
   // kinds (indexes into kFlagKinds), starting from before.
+  // (Inline: team placement asks it of every one of millions of names.)
   static std::string_view teamAfter(const Credit& credit,
                                     const std::array<std::size_t, kFlagKindCount>& order,
-                                    std::string_view before);
+                                    std::string_view before) {
+    std::string_view team = before;
+    for (std::size_t k : order) {
+      if (credit.lastTeam[k] == Team::Red) team = "Red";
+      if (credit.lastTeam[k] == Team::Blue) team = "Blue";
+    }
+    return team;
+  }
 
  private:
   std::vector<std::uint32_t> creditOf_;  // by name: its credit; 0 is the empty credit

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "report/row_pieces.h"
 #include "report/utf8_text.h"
 
 namespace korvex {
@@ -47,24 +48,20 @@ void writePlayersCsv(const ReportNumbers& numbers,
     }
   }
   out += "\r\n";
-  for (std::size_t row = 0; row < numbers.players(); ++row) {
-    out += csvField(toUtf8(numbers.name(row)));
-    out += ',';
-    out += teamName(numbers.team(row));
-    appendCount(out, numbers.frags(row));
-    appendCount(out, numbers.deaths(row));
-    appendCount(out, numbers.suicides(row));
-    for (Count count : numbers.flags(row)) appendCount(out, count);
-    appendCount(out, numbers.flagTotal(row));
+  RowPieces(out, write, kChunk).rows(0, numbers.players(), [&](std::string& text, std::size_t row) {
+    text += csvField(toUtf8(numbers.name(row)));
+    text += ',';
+    text += teamName(numbers.team(row));
+    appendCount(text, numbers.frags(row));
+    appendCount(text, numbers.deaths(row));
+    appendCount(text, numbers.suicides(row));
+    for (Count count : numbers.flags(row)) appendCount(text, count);
+    appendCount(text, numbers.flagTotal(row));
     for (const ClassTable& table : classTables()) {
-      for (const ClassColumn& column : table.columns) appendCount(out, numbers.cell(column.cell, row));
+      for (const ClassColumn& column : table.columns) appendCount(text, numbers.cell(column.cell, row));
     }
-    out += "\r\n";
-    if (out.size() >= kChunk) {
-      write(out);
-      out.clear();
-    }
-  }
+    text += "\r\n";
+  });
   write(out);
 }
 

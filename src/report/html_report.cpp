@@ -9,6 +9,7 @@
 
 #include "io/parallel.h"
 #include "report/report_numbers.h"
+#include "report/row_pieces.h"
 
 namespace korvex {
 namespace {
@@ -62,11 +63,8 @@ void appendEscaped(std::string& out, std::string_view name) {
   out += name.substr(from);
 }
 
-// With many players, the player rows of a section are laid out in pieces
-// side by side, a batch of rows at a time (so that little of the report
-// waits in memory), and handed on in order.
-constexpr std::size_t kMinimumRowsPerPiece = 4096;
-constexpr std::size_t kBatchRowsPerPiece = 4096;
+// With many players, names are escaped in pieces side by side.
+constexpr std::size_t kMinimumNamesPerPiece = 4096;
 
 class ReportText {
  public:
@@ -76,7 +74,7 @@ class ReportText {
     // once, and the rows read it from one text in order instead of from
     // where the log held it. Many names are escaped in pieces side by side.
     const std::size_t players = numbers_.players();
-    const std::size_t pieces = pieceCount(players, kMinimumRowsPerPiece);
+    const std::size_t pieces = pieceCount(players, kMinimumNamesPerPiece);
     std::vector<std::string> texts(pieces);
     nameEnds_.resize(players);
     forEachPiece(pieces, [&](std::size_t piece) {
@@ -127,12 +125,7 @@ class ReportText {
     endLines();
   }
   // After lines appended whole, line breaks and all.
-  void endLines() {
-    if (out_.size() >= kChunk) {
-      write_(out_);
-      out_.clear();
-    }
-  }
+  void endLines() { rows_.flushIfFull(); }
   // The lines of player rows, which a log with millions of players repeats
   // millions of times, go in with as few appends as their parts allow.
   static void countCell(std::string& out, Count value) {
@@ -151,33 +144,10 @@ class ReportText {
   static void rowEnd(std::string& out) { out += "</tr>\r\n"; }
 
   // The rows of slots [first, last): row(out, s) appends the lines of slot
-  // s. Rows only read, so pieces of them may be laid out side by side.
+  // s (in pieces side by side when there are many).
   template <class Row>
   void playerRows(std::size_t first, std::size_t last, const Row& row) {
-    const std::size_t pieces = pieceCount(last - first, kMinimumRowsPerPiece);
-    if (pieces == 1) {
-      for (std::size_t s = first; s < last; ++s) {
-        row(out_, s);
-        endLines();
-      }
-      return;
-    }
-    write_(out_);
-    out_.clear();
-    // The pieces' texts keep their memory from batch to batch and section
-    // to section: fresh pages cost more than laying out the rows.
-    std::vector<std::string>& texts = pieceTexts_;
-    if (texts.size() < pieces) texts.resize(pieces);
-    for (std::size_t from = first; from < last; from += pieces * kBatchRowsPerPiece) {
-      const std::size_t rows = std::min(last - from, pieces * kBatchRowsPerPiece);
-      forEachPiece(pieces, [&](std::size_t piece) {
-        std::string text = std::move(texts[piece]);  // (not appended in place: see the constructor)
-        text.clear();
-        for (std::size_t s = from + rows * piece / pieces; s < from + rows * (piece + 1) / pieces; ++s) row(text, s);
-        texts[piece] = std::move(text);
-      });
-      for (std::size_t piece = 0; piece < pieces; ++piece) write_(texts[piece]);
-    }
+    rows_.rows(first, last, row);
   }
 
   // The rows of every player, with a team's totals line after its last row:
@@ -282,7 +252,7 @@ class ReportText {
   std::string names_;                 // every player's name, escaped
   std::vector<std::size_t> nameEnds_;  // by slot: where its name ends in names_
   std::string out_;
-  std::vector<std::string> pieceTexts_;  // see playerRows
+  RowPieces rows_{out_, write_, kChunk};
 };
 
 }  // namespace

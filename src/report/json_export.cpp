@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "report/row_pieces.h"
 #include "report/utf8_text.h"
 
 namespace korvex {
@@ -65,14 +66,10 @@ void writeJsonExport(const ReportNumbers& numbers, const ExportInfo& info,
   Json logs = Json::array();
   for (const auto& log : info.logs) logs.push_back(toUtf8(log.string()));
   out += ",\"logs\":" + logs.dump() + ",\n\"players\":[";
-  for (std::size_t row = 0; row < numbers.players(); ++row) {
-    out += row == 0 ? "\n" : ",\n";
-    out += playerObject(numbers, row).dump();
-    if (out.size() >= kChunk) {
-      write(out);
-      out.clear();
-    }
-  }
+  RowPieces(out, write, kChunk).rows(0, numbers.players(), [&](std::string& text, std::size_t row) {
+    text += row == 0 ? "\n" : ",\n";
+    text += playerObject(numbers, row).dump();
+  });
   Json teams = Json::object();
   teams["blue"] = teamObject(numbers.totals(Team::Blue));
   teams["red"] = teamObject(numbers.totals(Team::Red));

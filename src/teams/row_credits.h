@@ -22,6 +22,11 @@ class RowCredits {
   // NameIds::kNone. The form's credits must not change while this is used.
   RowCredits(Form1& form, std::span<const std::string_view> names, std::span<const std::uint32_t> ids);
 
+  // Starts the reads of(row) makes.
+  void prefetch(std::size_t row) const {
+    if (const std::uint32_t id = ids_[row]; id != NameIds::kNone) shared_.prefetchCredit(id);
+  }
+
   const FlagCredits::Credit& of(std::size_t row) const {
     const std::uint32_t id = ids_[row];
     return id != NameIds::kNone ? shared_.credit(id) : others_->credit(otherOf_[row]);

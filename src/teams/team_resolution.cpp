@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "data/prefetch.h"
 #include "io/parallel.h"
 #include "teams/row_credits.h"
 
@@ -22,6 +23,28 @@ struct Join {
   std::uint64_t row : 63;
   std::uint64_t blue : 1;
 };
+
+// The reads of the rows a few steps ahead in a propagation pass: their
+// team marks and first records, then those records' names.
+constexpr std::size_t kAhead = 16;
+
+void prefetchAhead(const KillIndex& index, const std::vector<std::uint8_t>& teams,
+                   const std::vector<std::uint32_t>& rosterIds, std::size_t row, std::size_t last) {
+  if (row + 2 * kAhead < last) {
+    if (const std::uint32_t id = rosterIds[row + 2 * kAhead]; id != NameIds::kNone) {
+      prefetch(&teams[id]);
+      prefetch(&index.firstKill[id]);
+    }
+  }
+  if (row + kAhead < last) {
+    if (const std::uint32_t id = rosterIds[row + kAhead]; id != NameIds::kNone) {
+      if (const std::uint64_t k = index.firstKill[id]; k != KillIndex::kNoRecord) {
+        prefetch(&index.killer[k]);
+        prefetch(&index.victim[k]);
+      }
+    }
+  }
+}
 
 void markTeam(std::vector<std::uint8_t>& teams, const std::vector<std::uint32_t>& teamIds,
               std::size_t rows, std::uint8_t team) {
@@ -47,7 +70,9 @@ void SplitByColor(Form1& form) {
   // side by side.
   const std::size_t pieces = pieceCount(players, kMinimumPlayersPerPiece);
   forEachPiece(pieces, [&](std::size_t piece) {
-    for (std::size_t i = players * piece / pieces; i < players * (piece + 1) / pieces; ++i) {
+    const std::size_t last = players * (piece + 1) / pieces;
+    for (std::size_t i = players * piece / pieces; i < last; ++i) {
+      if (i + kAhead < last) credits.prefetch(i + kAhead);
       slots.strName[i] = names[i];
       slots.strTeam[i] = FlagCredits::teamAfter(credits.of(i), kSplitOrder, std::string_view());
     }
@@ -84,7 +109,9 @@ void subCheckTeam(Form1& form) {
     const auto join = [&](std::size_t row, bool blue) {
       found.push_back({static_cast<std::uint64_t>(row), blue});
     };
-    for (std::size_t i = players * piece / pieces; i < players * (piece + 1) / pieces; ++i) {
+    const std::size_t last = players * (piece + 1) / pieces;
+    for (std::size_t i = players * piece / pieces; i < last; ++i) {
+      prefetchAhead(index, teams, rosterIds, i, last);
       const std::uint32_t id = rosterIds[i];
       // A name outside the kill table is in no record and so is never placed.
       if (id == NameIds::kNone || inBlue(id) || inRed(id)) continue;
