@@ -4,12 +4,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "report/csv_export.h"
 #include "report/json_export.h"
+#include "report/report_layout.h"
+#include "report/utf8_text.h"
 
 namespace korvex {
 namespace {
@@ -75,6 +79,67 @@ TEST(ExportRows, ManyPlayersComeOutOnceAndInOrder) {
                               std::to_string(s) + "," + std::to_string(2 * s) + ",";
     ASSERT_EQ(lines[s + 1].substr(0, start.size()), start) << "player " << s;
   }
+}
+
+// A player's object built with the JSON library, key by key.
+nlohmann::ordered_json libraryObject(const ReportNumbers& numbers, std::size_t row) {
+  using Json = nlohmann::ordered_json;
+  Json player = Json::object();
+  player["name"] = toUtf8(numbers.name(row));
+  player["team"] = numbers.team(row) == Team::Blue ? "blue" : "red";
+  player["frags"] = numbers.frags(row);
+  player["deaths"] = numbers.deaths(row);
+  player["suicides"] = numbers.suicides(row);
+  Json flags = Json::object();
+  const char* keys[] = {"grabs", "carrier_defends", "captures", "flag_defends", "base_defends", "carrier_frags"};
+  for (std::size_t f = 0; f < kFlagColumnCount; ++f) flags[keys[f]] = numbers.flags(row)[f];
+  flags["total"] = numbers.flagTotal(row);
+  player["flags"] = flags;
+  Json classes = Json::object();
+  for (const ClassTable& table : classTables()) {
+    Json columns = Json::object();
+    for (const ClassColumn& column : table.columns) columns[std::string(column.heading)] = numbers.cell(column.cell, row);
+    classes[std::string(table.name)] = columns;
+  }
+  player["classes"] = classes;
+  return player;
+}
+
+// Each player's line of the export is, byte for byte, what the JSON library
+// writes for its object: names that need escaping, high bytes, counts of
+// every size.
+TEST(ExportRows, PlayersAreWrittenAsTheJsonLibraryWritesThem) {
+  const std::vector<std::string> names = {"Anna",          "q\"uote\\back",  std::string("nul\0ctl\x01\x1f\x7f", 10),
+                                          "tab\tline\nret\r", "caf\xc3\xa9",    "\x80\x9f\xff high",
+                                          "",              "/slash/ & <b>",    "\xe2\x82\xac euro"};
+  PlayerSlots slots;
+  slots.ensure(names.size());
+  for (std::size_t s = 0; s < names.size(); ++s) {
+    slots.strName[s] = names[s];
+    slots.intFrags[s] = static_cast<Count>(s) * 1'000'000'007;
+    slots.intSuicides[s] = -static_cast<Count>(s);
+    slots.intFCKills[s] = INT64_MAX - static_cast<Count>(s);
+    slots.intSentKill[s] = static_cast<Count>(s);
+    for (std::size_t w = s; w < kWeaponCount; w += 3) slots.intWeaponKills.set(w, s, static_cast<Count>(w + s));
+  }
+  StatisticsLists lists;
+  std::array<std::string, StatisticsLists::kColumnCount> cells;
+  cells.fill("1");
+  for (std::size_t r = 0; r < names.size() + 3; ++r) lists.appendRow(cells);
+  const ReportNumbers numbers(slots, lists, 4, names.size() - 4);
+
+  std::string json;
+  writeJsonExport(numbers, {"korvex test", {}}, [&](std::string_view bytes) { json += bytes; });
+  const std::size_t begin = json.find("\"players\":[\n") + 12;
+  const std::size_t end = json.find("\n],\n\"teams\"");
+  std::vector<std::string> lines;
+  for (std::size_t at = begin; at < end;) {
+    const std::size_t next = std::min(json.find(",\n", at), end);
+    lines.push_back(json.substr(at, next - at));
+    at = next + 2;
+  }
+  ASSERT_EQ(lines.size(), names.size());
+  for (std::size_t s = 0; s < names.size(); ++s) EXPECT_EQ(lines[s], libraryObject(numbers, s).dump()) << "player " << s;
 }
 
 }  // namespace
