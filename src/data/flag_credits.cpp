@@ -164,12 +164,23 @@ TextFilter filterOf(const FlagEventIndex& events, std::size_t textBytes, bool wi
   return std::move(local[0]);
 }
 
+// The nearest name nodes by node, and a bit by node for whether there is
+// one: most places of the texts end no name, and their bits, which the
+// cache holds, spare the read of a number, which it does not.
+struct NearestNames {
+  std::vector<std::uint32_t> of;    // by node: the name's number, or kNone
+  std::vector<std::uint64_t> some;  // by node, a bit: whether `of` holds one
+
+  std::uint32_t at(std::uint32_t node) const {
+    return (some[node / 64] >> (node % 64) & 1) != 0 ? of[node] : kNone;
+  }
+};
+
 // For each node of the automaton, the nearest node at or above it (along
 // the links) that is some name's: the name nodes, numbered in order of
 // `names`, form a forest of their own under the links.
 template <class Automaton>
-std::vector<std::uint32_t> nearestNameNodes(const Automaton& automaton,
-                                            const std::vector<std::uint32_t>& nameNumberOfNode) {
+NearestNames nearestNameNodes(const Automaton& automaton, const std::vector<std::uint32_t>& nameNumberOfNode) {
   constexpr std::uint32_t kUnknown = kNone - 1;
   std::vector<std::uint32_t> nearest(automaton.nodeCount(), kUnknown);
   auto open = [&](std::uint32_t u) { return u != kNone && nearest[u] == kUnknown && nameNumberOfNode[u] == kNone; };
@@ -181,7 +192,11 @@ std::vector<std::uint32_t> nearestNameNodes(const Automaton& automaton,
     for (u = v; open(u); u = automaton.parent(u)) nearest[u] = found;
     if (u != kNone && nearest[u] == kUnknown) nearest[u] = found;
   }
-  return nearest;
+  std::vector<std::uint64_t> some(nearest.size() / 64 + 1, 0);
+  for (std::uint32_t v = 0; v < nearest.size(); ++v) {
+    if (nearest[v] != kNone) some[v / 64] |= std::uint64_t{1} << (v % 64);
+  }
+  return {std::move(nearest), std::move(some)};
 }
 
 // What a text adds to the sums: its weight at the place of a name it holds,
@@ -195,7 +210,7 @@ struct Contribution {
 // The contributions of texts [first, last), each in the bucket of its
 // place (places cut into buckets.size() ranges of about equal size).
 template <class Automaton>
-void contributionsOf(const Automaton& automaton, const std::vector<std::uint32_t>& nearest,
+void contributionsOf(const Automaton& automaton, const NearestNames& nearest,
                      const AncestorForest& forest, const FlagEventIndex& events, std::uint32_t first,
                      std::uint32_t last, std::vector<std::vector<Contribution>>& buckets) {
   const std::uint64_t ranges = buckets.size();
@@ -227,7 +242,7 @@ void contributionsOf(const Automaton& automaton, const std::vector<std::uint32_t
       held[k].clear();
     }
     automaton.walkEach(std::span(texts.data(), count), [&](std::size_t k, std::uint32_t node) {
-      const std::uint32_t name = nearest[node];
+      const std::uint32_t name = nearest.at(node);
       if (name == kNone) return;
       const std::uint32_t place = forest.place(name);
       if (held[k].empty() || held[k].back() != place) held[k].push_back(place);
@@ -245,7 +260,7 @@ constexpr std::size_t kMinimumTextBytesPerPiece = 16 * 1024;
 constexpr std::size_t kRoundBytesPerPiece = 64 * 1024;
 
 template <class Automaton>
-void addTexts(const Automaton& automaton, const std::vector<std::uint32_t>& nearest,
+void addTexts(const Automaton& automaton, const NearestNames& nearest,
               const AncestorForest& forest, const FlagEventIndex& events, const TextWeights& weights,
               std::vector<Sum>& byPlace) {
   const std::uint32_t textCount = events.players.size();
@@ -313,12 +328,12 @@ NameSums sumsByName(const Automaton& automaton, const std::vector<std::uint32_t>
     }
     numberOfName.push_back(numberOfNode[node]);
   }
-  const std::vector<std::uint32_t> nearest = nearestNameNodes(automaton, numberOfNode);
+  const NearestNames nearest = nearestNameNodes(automaton, numberOfNode);
   numberOfNode = {};
   std::vector<std::uint32_t> parent(nodes.size());
   for (std::uint32_t i = 0; i < nodes.size(); ++i) {
     const std::uint32_t link = automaton.parent(nodes[i]);
-    parent[i] = link == kNone ? kNone : nearest[link];
+    parent[i] = link == kNone ? kNone : nearest.at(link);
   }
   const AncestorForest forest(parent);
 
