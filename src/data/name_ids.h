@@ -45,6 +45,22 @@ class NameIds {
   // Whether the table has given up the quick hash.
   bool usesSipHash() const { return sip_; }
 
+  // Equal texts; short ones (most names) by a few word compares.
+  static bool sameText(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (p == q) return true;  // rows of later tables are often the very views stored here
+    if (n >= 8 && n <= 16) return word8(p) == word8(q) && word8(p + n - 8) == word8(q + n - 8);
+    if (n >= 4 && n < 8) return word4(p) == word4(q) && word4(p + n - 4) == word4(q + n - 4);
+    if (n > 16) return std::memcmp(p, q, n) == 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (p[i] != q[i]) return false;
+    }
+    return true;
+  }
+
  private:
   // More probes than this for one operation, at a load of at most one
   // half, do not happen by chance.
@@ -78,21 +94,6 @@ class NameIds {
   // Every name hashed again (after the change of hash).
   void rehash();
   void place(std::uint64_t slot);
-  // Equal texts; short ones (most names) by a few word compares.
-  static bool sameText(std::string_view a, std::string_view b) {
-    const std::size_t n = a.size();
-    if (n != b.size()) return false;
-    const char* p = a.data();
-    const char* q = b.data();
-    if (p == q) return true;  // rows of later tables are often the very views stored here
-    if (n >= 8 && n <= 16) return word8(p) == word8(q) && word8(p + n - 8) == word8(q + n - 8);
-    if (n >= 4 && n < 8) return word4(p) == word4(q) && word4(p + n - 4) == word4(q + n - 4);
-    if (n > 16) return std::memcmp(p, q, n) == 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (p[i] != q[i]) return false;
-    }
-    return true;
-  }
   static std::uint64_t word8(const char* at) {
     std::uint64_t v;
     std::memcpy(&v, at, 8);

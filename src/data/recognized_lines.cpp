@@ -1,10 +1,36 @@
 #include "data/recognized_lines.h"
 
 #include <iterator>
+#include <span>
 
 namespace korvex {
 
+void RecognizedLines::settle() {
+  // The names not among the recent ones, numbered together in order.
+  std::array<std::string_view, kPending> unknown;
+  std::array<std::size_t, kPending> at;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < pendingNames_; ++i) {
+    if (pendingIds_[i] == NameIds::kNone) {
+      unknown[count] = pending_[i];
+      at[count++] = i;
+    }
+  }
+  std::array<std::uint32_t, kPending> ids;
+  names.internAll(std::span(unknown.data(), count), ids.data());
+  for (std::size_t j = 0; j < count; ++j) {
+    pendingIds_[at[j]] = ids[j];
+    recent_[markOf(unknown[j])] = ids[j] + 1;
+  }
+  for (std::size_t i = 0; i < pendingNames_; i += 2) {
+    killers.push_back(pendingIds_[i]);
+    victims.push_back(pendingIds_[i + 1]);
+  }
+  pendingNames_ = 0;
+}
+
 void RecognizedLines::shrinkToFit() {
+  settle();
   for (CodeVector* column : {&killers, &victims, &methods}) column->shrinkToFit();
   for (RowVector* column : {&flagPlayers, &flagLabels, &sentries}) column->shrinkToFit();
   recognised.shrink_to_fit();

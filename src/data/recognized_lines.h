@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,21 +37,66 @@ struct RecognizedLines {
 
   std::size_t rows() const { return recognised.size(); }
 
-  // Adds a kill record: killer, victim and method number in that order.
+  // Adds a kill record. Its killer and victim are numbered a few records
+  // later, many names at once (with millions of distinct names, the misses
+  // of the cache then overlap): killers and victims are complete after
+  // settle().
   void addKill(std::string_view killer, std::string_view victim, std::string_view method) {
-    killers.push_back(names.intern(killer));
-    victims.push_back(names.intern(victim));
+    note(killer);
+    note(victim);
     methods.push_back(methodCache_.intern(methodNames, method));
+    if (pendingNames_ == pending_.size()) settle();
   }
+  // Numbers the names of the kill records added since the last call.
+  void settle();
+
+  // Of a settled run.
   std::string_view killer(std::size_t k) const { return names.name(killers[k]); }
   std::string_view victim(std::size_t k) const { return names.name(victims[k]); }
   std::string_view method(std::size_t k) const { return methodNames.name(methods[k]); }
 
-  // Gives back the room the columns do not use, for records that wait.
+  // Settles the run and gives back the room the columns do not use, for
+  // records that wait.
   void shrinkToFit();
 
  private:
+  static constexpr std::size_t kPending = 64;
+
+  // A name waits with its number when it is one of the names seen lately
+  // (most are, in a game's log), else with kNone.
+  void note(std::string_view name) {
+    pending_[pendingNames_] = name;
+    const std::uint32_t recent = recent_[markOf(name)];
+    pendingIds_[pendingNames_++] =
+        recent != 0 && NameIds::sameText(names.name(recent - 1), name) ? recent - 1 : NameIds::kNone;
+  }
+  // A few bits from the ends of a name and its length: where it is looked
+  // for among the recent names. A name that misses is merely numbered by
+  // the name table, so this needs no key.
+  static std::size_t markOf(std::string_view name) {
+    const char* p = name.data();
+    const std::size_t n = name.size();
+    std::uint64_t w = n;
+    if (n >= 8) {
+      std::uint64_t first, last;
+      std::memcpy(&first, p, 8);
+      std::memcpy(&last, p + n - 8, 8);
+      w ^= first ^ (last << 29 | last >> 35);
+    } else if (n > 0) {
+      w ^= std::uint64_t{static_cast<unsigned char>(p[0])} << 8 ^
+           std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 16 ^
+           std::uint64_t{static_cast<unsigned char>(p[n - 1])} << 24;
+    }
+    return static_cast<std::size_t>((w * 0x9E3779B97F4A7C15ULL) >> (64 - kRecentBits));
+  }
+
+  static constexpr int kRecentBits = 10;
+
   TextAddressCache methodCache_;  // method texts are the rules' own
+  std::array<std::string_view, kPending> pending_;  // killer, victim, killer, ...
+  std::array<std::uint32_t, kPending> pendingIds_;
+  std::size_t pendingNames_ = 0;
+  std::array<std::uint32_t, std::size_t{1} << kRecentBits> recent_{};  // by mark: a name's number + 1
 };
 
 // Tries the rules on rows one at a time, adding what it finds to a run:

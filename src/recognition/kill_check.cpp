@@ -99,6 +99,7 @@ void KillCheck(Form1& form) {
   const bool recognizedAhead = form.recognizedAhead.covers(form.List1);
   std::vector<RecognizedLines> runs = form.recognizedAhead.take();
   if (!recognizedAhead) runs = recogniseRows(form.List1);
+  for (RecognizedLines& run : runs) run.settle();
 
   // The records follow the rows already in the tables, in line order.
   // Killers and victims share their names; methods have names of their own.

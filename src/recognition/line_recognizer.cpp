@@ -92,6 +92,7 @@ void LineRecognizer::recogniseAll(const Table& table, std::size_t first, std::si
                                   RecognizedLines& into) {
   into.recognised.reserve(into.recognised.size() + (last - first));
   for (std::size_t r = first; r < last; ++r) into.recognised.push_back(recognise(table.row(r), into) ? 1 : 0);
+  into.settle();
 }
 
 }  // namespace korvex

@@ -69,6 +69,7 @@ Loaded loadInPieces(const std::string& log, std::vector<std::uint64_t> cuts, Fro
     EXPECT_EQ(piece.status, PieceLoad::Status::Complete);
     for (std::size_t r = 0; r < piece.rows.size(); ++r) loaded.rows.emplace_back(piece.rows[r]);
     for (std::uint8_t r : piece.recognized.recognised) loaded.recognised.push_back(r);
+    piece.recognized.settle();
     for (std::size_t k = 0; k < piece.recognized.killers.size(); ++k) {
       loaded.killers.emplace_back(piece.recognized.killer(k));
     }
