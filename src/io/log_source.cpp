@@ -42,12 +42,14 @@ ReadResult readLogSource(const std::filesystem::path& path) {
   return decompressed(path == kStandardInput ? readStandardInput() : readWholeFile(path));
 }
 
-OpenedLog::OpenedLog(const std::filesystem::path& path) {
-  if (path == kStandardInput) {
+OpenedLog::OpenedLog(const std::filesystem::path& path, Kinds kinds) {
+  const bool regularOnly = kinds == Kinds::RegularFilesOnly;
+  if (path == kStandardInput && !regularOnly) {
     read = readLogSource(path);
     return;
   }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A pipe opened without O_NONBLOCK would wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
   if (fd < 0) {
     const int error = errno;
     read = unreadable(error);
@@ -57,6 +59,11 @@ OpenedLog::OpenedLog(const std::filesystem::path& path) {
   struct stat status {};
   const bool known = ::fstat(fd, &status) == 0;
   if (known) stamp_ = stampOf(status);
+  if (regularOnly && !(known && S_ISREG(status.st_mode))) {
+    read = unreadable(known ? ESPIPE : errno);
+    ::close(fd);
+    return;
+  }
   if (known && S_ISREG(status.st_mode)) {
     const off_t at = ::lseek(fd, 0, SEEK_CUR);
     if (at >= 0 && status.st_size > at) {

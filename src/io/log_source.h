@@ -32,7 +32,11 @@ ReadResult readStandardInput();
 // Threads: readers may read through fd() at the same time.
 class OpenedLog {
  public:
-  explicit OpenedLog(const std::filesystem::path& path);
+  // Which logs are opened: any, or only regular files (whose reading takes
+  // nothing from anyone; standard input, a pipe or a device is then left
+  // unread and the log is Unreadable).
+  enum class Kinds { Any, RegularFilesOnly };
+  explicit OpenedLog(const std::filesystem::path& path, Kinds kinds = Kinds::Any);
   ~OpenedLog();
   OpenedLog(const OpenedLog&) = delete;
   OpenedLog& operator=(const OpenedLog&) = delete;

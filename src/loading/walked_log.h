@@ -18,7 +18,8 @@ namespace korvex {
 // turn then only writes the kept text into "logoutput.txt", appends the rows
 // and publishes the files, in order (LoadFile).
 struct WalkedLog {
-  explicit WalkedLog(const std::filesystem::path& path) : log(path), opened(path) {}
+  explicit WalkedLog(const std::filesystem::path& path)
+      : log(path), opened(path, OpenedLog::Kinds::RegularFilesOnly) {}
 
   std::filesystem::path log;
   OpenedLog opened;
@@ -27,10 +28,11 @@ struct WalkedLog {
 };
 
 // Opens and walks the log, in one piece, side files going to dir. None when
-// such a walk cannot stand in for the log's own load: standard input (read
-// only in its turn), a log that cannot be read now (its load says why), one
-// that shrank while it was read, or one of more than `largest` bytes (its
-// own load walks it on every core).
+// such a walk cannot stand in for the log's own load: anything but a regular
+// file (standard input, a pipe or a device is read only in its turn: what
+// it gives is gone once read), a log that cannot be read now (its load says
+// why), one that shrank while it was read, or one of more than `largest`
+// bytes (its own load walks it on every core).
 std::unique_ptr<WalkedLog> walkAhead(const std::filesystem::path& log, const std::filesystem::path& dir,
                                      std::uint64_t largest);
 

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -120,6 +123,16 @@ const Sequence kSequences[] = {
        logs.push_back(dir / "broken.log.gz");
        return logs;
      }},
+    {"PipeAfterAMissingLog",
+     [](const TempDir& dir) {
+       // No one writes into the pipe: reading it would wait for ever, and
+       // the sequence ends at the missing log before it.
+       auto logs = fixtureLogs(dir);
+       if (::mkfifo((dir / "pipe.log").c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+       logs.insert(logs.begin() + 1, dir / "missing.log");
+       logs.insert(logs.begin() + 2, dir / "pipe.log");
+       return logs;
+     }},
     {"LogsThatEarlierLoadsWrite",
      [](const TempDir& dir) {
        // The side files stand already: a log read before its turn would see
@@ -173,6 +186,7 @@ class WalkAheadTest : public ::testing::Test {
 
 TEST_F(WalkAheadTest, LeavesToTheLoadWhatItCannotStandInFor) {
   std::filesystem::create_directories(dir / "folder.log");
+  ASSERT_EQ(::mkfifo((dir / "pipe.log").c_str(), 0600), 0);
   const std::uint64_t size = std::filesystem::file_size(log);
   const struct {
     std::filesystem::path log;
@@ -181,6 +195,8 @@ TEST_F(WalkAheadTest, LeavesToTheLoadWhatItCannotStandInFor) {
       {"-", size},                 // standard input is read in its turn
       {dir / "missing.log", size},  // its load says it is missing
       {dir / "folder.log", size},   // and that this one cannot be read
+      {dir / "pipe.log", size},     // what a pipe gives is gone once read
+      {"/dev/null", size},          // and so is what a device gives
       {log, size - 1},              // loads in pieces on every core
   };
   for (const auto& c : cases) {
