@@ -1,5 +1,7 @@
 #include "loading/read_ahead.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <exception>
 
@@ -11,20 +13,32 @@ namespace {
 // Logs larger than this are walked in their own turn, in a piece per core.
 constexpr std::uint64_t kLargestWalkedAhead = 16 << 20;
 
+// How many logs may wait walked: each holds up to three files open until
+// its turn (the log and its two side files), and the read-ahead takes no
+// more than a quarter of the files the process may open, so that the loads
+// in turn never run short of them because of it.
+std::size_t walkedLogsAllowed(std::size_t wanted) {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  if (limit.rlim_cur == RLIM_INFINITY) return wanted;
+  return std::min<std::size_t>(wanted, static_cast<std::size_t>(limit.rlim_cur / 4 / 3));
+}
+
 }  // namespace
 
 void ReadAhead::start(const std::vector<std::filesystem::path>& logs, const std::filesystem::path& dir) {
   stop();
-  const std::size_t threads = std::min(availableCores() - 1, logs.size());
+  // Walked logs wait with their files open: a few per thread keep every
+  // thread busy without holding many.
+  const std::size_t window = walkedLogsAllowed(2 * (availableCores() - 1));
+  const std::size_t threads = std::min({availableCores() - 1, logs.size(), window});
   if (threads == 0) return;
   dir_ = dir;
   jobs_.clear();
   for (const std::filesystem::path& log : logs) jobs_.push_back({log, State::Queued, nullptr});
   next_ = 0;
   turn_ = 0;
-  // Walked logs wait with their files open: a few per thread keep every
-  // thread busy without holding many.
-  window_ = 2 * threads;
+  window_ = window;
   stopping_ = false;
   for (std::size_t i = 0; i < threads; ++i) {
     // A thread that cannot start means fewer threads; none, loads in turn.

@@ -11,6 +11,9 @@ std::unique_ptr<WalkedLog> walkAhead(const std::filesystem::path& log, const std
   const std::uint64_t size = opened.inBlocks() ? opened.size() : opened.read.bytes.size;
   if (size > largest) return nullptr;
   SideFiles& files = walked->files.emplace(dir);
+  // Side files that cannot be had now are tried again in the log's turn,
+  // whose load says why when they still cannot.
+  if (!files.ignored.isOpen() || !files.chat.isOpen()) return nullptr;
   // Where its kept text goes is known only in its turn.
   const PrivateFile noLogOutput;
   const LogBytes bytes = opened.inBlocks()

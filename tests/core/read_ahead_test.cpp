@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -54,6 +55,8 @@ Seen runSequence(const TempDir& dir, const std::vector<std::filesystem::path>& l
     host.program = dir / "program";
     host.side = dir / "side";
     host.announceLogs = ahead;
+    std::filesystem::create_directories(host.program);
+    std::filesystem::create_directories(host.side);
     AnalysisShell shell(host);
     shell.mnuAppend_Click();
     host.dialogAnswers.assign(logs.begin(), logs.end());
@@ -172,6 +175,30 @@ TEST_P(ReadAheadSequenceTest, LeavesWhatLoadingInTurnLeaves) {
 
 INSTANTIATE_TEST_SUITE_P(Sequences, ReadAheadSequenceTest, ::testing::ValuesIn(kSequences),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Logs waiting walked hold files open: under a tight limit on open files
+// the loads in turn still have the files they need.
+TEST(ReadAheadLimitsTest, FewFilesToOpenLeaveWhatLoadingInTurnLeaves) {
+  const TempDir dir("read-ahead-files");
+  const auto reset = [&] {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      std::filesystem::remove_all(entry.path());
+    }
+    auto logs = fixtureLogs(dir);
+    const auto again = logs;
+    for (int i = 0; i < 4; ++i) logs.insert(logs.end(), again.begin(), again.end());
+    return logs;
+  };
+  const Seen inTurn = runSequence(dir, reset(), false);
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  const rlimit tight{48, before.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  const Seen ahead = runSequence(dir, reset(), true);
+  ::setrlimit(RLIMIT_NOFILE, &before);
+  EXPECT_EQ(ahead, inTurn);
+  EXPECT_EQ(ahead.messages, std::vector<std::string>{});
+}
 
 class WalkAheadTest : public ::testing::Test {
  protected:
