@@ -67,16 +67,16 @@ bool KillIndex::takeNumbers(const Table& killers, const Table& victims) {
   if (!himselfLast && (names->size() != next || names->find(kHimself) == NameIds::kNone)) {
     return false;
   }
-  killer.assign(k.begin(), k.end());
-  victim.assign(v.begin(), v.end());
+  killer = k;
+  victim = v;
   shared_ = names;
   return true;
 }
 
 void KillIndex::numberNames(const Table& killers, const Table& victims) {
   const std::size_t n = killers.count();
-  killer.resize(n);
-  victim.resize(n);
+  ownKiller_.resize(n);
+  ownVictim_.resize(n);
 
   // Number the names piece by piece side by side, then map each piece's few
   // distinct names to the numbers of the whole table.
@@ -97,8 +97,8 @@ void KillIndex::numberNames(const Table& killers, const Table& victims) {
       }
       pieceNames.internAll(std::span(block.data(), 2 * count), ids.data());
       for (std::size_t i = 0; i < count; ++i) {
-        killer[k + i] = ids[2 * i];
-        victim[k + i] = ids[2 * i + 1];
+        ownKiller_[k + i] = ids[2 * i];
+        ownVictim_[k + i] = ids[2 * i + 1];
       }
     }
   });
@@ -116,12 +116,14 @@ void KillIndex::numberNames(const Table& killers, const Table& victims) {
     forEachPiece(pieces, [&](std::size_t piece) {
       const std::vector<std::uint32_t>& map = toGlobal[piece];
       for (std::size_t k = first(piece), last = first(piece + 1); k < last; ++k) {
-        killer[k] = map[killer[k]];
-        victim[k] = map[victim[k]];
+        ownKiller_[k] = map[ownKiller_[k]];
+        ownVictim_[k] = map[ownVictim_[k]];
       }
     });
   }
   own_.intern(kHimself);
+  killer = ownKiller_;
+  victim = ownVictim_;
 }
 
 void KillIndex::codeMethods(const Table& methods) {

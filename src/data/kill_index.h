@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "data/name_ids.h"
@@ -24,9 +25,9 @@ struct KillIndex {
   // first name them (a record's killer before its victim), then "Himself"
   // when no record names it.
   const NameIds& names() const { return shared_ != nullptr ? *shared_ : own_; }
-  std::vector<std::uint32_t> killer;  // by record
-  std::vector<std::uint32_t> victim;  // by record
-  std::vector<std::uint8_t> method;   // by record
+  std::span<const std::uint32_t> killer;  // by record
+  std::span<const std::uint32_t> victim;  // by record
+  std::vector<std::uint8_t> method;       // by record
   // By name: the first record with that name as killer or as victim of a
   // real kill (killer not "Himself").
   std::vector<std::uint64_t> firstKill;
@@ -35,9 +36,16 @@ struct KillIndex {
 
   // When the killer and victim tables number their rows in one NameIds that
   // holds exactly the names above in that order (as the recognition stage
-  // leaves them), the index takes the numbers as they are and reads those
-  // names, which must then outlive it; otherwise it numbers the rows' text.
+  // leaves them), the index reads the tables' numbers and names as they are:
+  // it is then valid only while the tables stay as they were. Otherwise it
+  // numbers the rows' text.
   static KillIndex build(const Table& killers, const Table& victims, const Table& methods);
+
+  KillIndex() = default;
+  KillIndex(KillIndex&&) = default;  // the spans keep pointing into the moved vectors
+  KillIndex& operator=(KillIndex&&) = default;
+  KillIndex(const KillIndex&) = delete;
+  KillIndex& operator=(const KillIndex&) = delete;
 
  private:
   bool takeNumbers(const Table& killers, const Table& victims);
@@ -47,6 +55,7 @@ struct KillIndex {
 
   NameIds own_;
   const NameIds* shared_ = nullptr;
+  std::vector<std::uint32_t> ownKiller_, ownVictim_;  // when numbered here
 };
 
 }  // namespace korvex

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "io/parallel.h"
@@ -37,7 +38,7 @@ void GetIndividualPlayers(Form1& form) {
   const bool hadRows = form.List7.count() > 0;
   form.List7.reserve(form.List7.count() + count);
   // Killers first, then victims, each name at its first appearance.
-  for (const std::vector<std::uint32_t>* column : {&index.killer, &index.victim}) {
+  for (const std::span<const std::uint32_t>* column : {&index.killer, &index.victim}) {
     for (const std::uint32_t id : *column) {
       if (onRoster[id]) continue;
       onRoster[id] = 1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,10 +34,14 @@ Rows namesOf(const KillIndex& index) {
   return Rows(index.names().names().begin(), index.names().names().end());
 }
 
+std::vector<std::uint32_t> numbersOf(std::span<const std::uint32_t> numbers) {
+  return {numbers.begin(), numbers.end()};
+}
+
 void expectSameIndex(const KillIndex& got, const KillIndex& want, const std::string& what) {
   EXPECT_EQ(namesOf(got), namesOf(want)) << what;
-  EXPECT_EQ(got.killer, want.killer) << what;
-  EXPECT_EQ(got.victim, want.victim) << what;
+  EXPECT_EQ(numbersOf(got.killer), numbersOf(want.killer)) << what;
+  EXPECT_EQ(numbersOf(got.victim), numbersOf(want.victim)) << what;
   EXPECT_EQ(got.method, want.method) << what;
   EXPECT_EQ(got.firstKill, want.firstKill) << what;
 }
@@ -123,8 +128,8 @@ TEST(KillIndex, NumbersNamesInOrderOfAppearance) {
     }
     const KillIndex index = KillIndex::build(columns.killers, columns.victims, columns.methods);
     EXPECT_EQ(namesOf(index), (Rows{"Bert", "Anna", "Carl", "Himself"}));
-    EXPECT_EQ(index.killer, (std::vector<std::uint32_t>{0, 1, 2}));
-    EXPECT_EQ(index.victim, (std::vector<std::uint32_t>{1, 2, 0}));
+    EXPECT_EQ(numbersOf(index.killer), (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_EQ(numbersOf(index.victim), (std::vector<std::uint32_t>{1, 2, 0}));
     EXPECT_EQ(index.method[1], KillIndex::kSuicideMethod);
     EXPECT_EQ(index.method[2], KillIndex::kOtherMethod);
     EXPECT_EQ(index.firstKill, (std::vector<std::uint64_t>{0, 0, 1, KillIndex::kNoRecord}));
