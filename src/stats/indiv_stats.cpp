@@ -157,10 +157,12 @@ class StatsPass {
       }
     });
 
+    // GetFlagInfo marks the team slot at the player's row in its own table.
+    std::size_t rows = 0;
+    for (const TeamPlayer& player : players_) rows = std::max(rows, player.teamRow + 1);
+    slots.ensure(rows);
     for (std::size_t s = 0; s < players_.size(); ++s) {
-      // GetFlagInfo marks the team slot at the player's row in its own table.
       const std::size_t row = players_[s].teamRow;
-      slots.ensure(row + 1);
       slots.strTeam[row] = FlagCredits::teamAfter(*creditOf[s], kColumnKinds, slots.strTeam[row]);
       progress.setValue(static_cast<Count>(s) * 100 + 30);
     }
