@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -145,23 +146,26 @@ class TextFilter {
   int quadShift_;
 };
 
-constexpr std::size_t kMinimumFilterBytesPerPiece = 64 * 1024;
+// (A piece's filter is about a byte per byte of all the texts, and is
+// joined to the first: pieces of fewer bytes would cost more than they do.)
+constexpr std::size_t kMinimumFilterBytesPerPiece = 256 * 1024;
 
 // The filter of all the player texts. Many texts are added in pieces side
 // by side, each piece to a filter of its own, and the filters joined.
 TextFilter filterOf(const FlagEventIndex& events, std::size_t textBytes, bool withQuads) {
   const std::uint32_t texts = events.players.size();
   const std::size_t pieces = pieceCount(textBytes, kMinimumFilterBytesPerPiece);
-  std::vector<TextFilter> local(pieces, TextFilter(textBytes, withQuads));
+  std::vector<std::optional<TextFilter>> local(pieces);
   forEachPiece(pieces, [&](std::size_t piece) {
-    TextFilter filter = std::move(local[piece]);  // apart from the others' (cache lines)
+    // Made and marked apart from the others' (their memory, and cache lines).
+    TextFilter filter(textBytes, withQuads);
     const auto first = static_cast<std::uint32_t>(std::uint64_t{texts} * piece / pieces);
     const auto last = static_cast<std::uint32_t>(std::uint64_t{texts} * (piece + 1) / pieces);
     for (std::uint32_t g = first; g < last; ++g) filter.add(events.players.name(g));
-    local[piece] = std::move(filter);
+    local[piece].emplace(std::move(filter));
   });
-  for (std::size_t piece = 1; piece < pieces; ++piece) local[0].join(local[piece]);
-  return std::move(local[0]);
+  for (std::size_t piece = 1; piece < pieces; ++piece) local[0]->join(*local[piece]);
+  return std::move(*local[0]);
 }
 
 // The nearest name nodes by node, and a bit by node for whether there is

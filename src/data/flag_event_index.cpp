@@ -81,6 +81,17 @@ Grouping groupRows(const Table& players, const Table& labels, std::size_t first,
 }
 
 constexpr std::size_t kMinimumEventsPerPiece = 32 * 1024;
+constexpr std::size_t kSampledEvents = 4096;
+
+// Whether the events seem to have few distinct player texts, from the first
+// of them. Pieces pay off only then: otherwise nearly every text of a piece
+// is new to the first piece's groups and is numbered again in the merge.
+bool fewDistinctTexts(const Table& players) {
+  NameIds texts;
+  const std::size_t sampled = std::min(players.count(), kSampledEvents);
+  for (std::size_t r = 0; r < sampled; ++r) texts.intern(players.row(r));
+  return texts.size() * 4 <= sampled;
+}
 
 }  // namespace
 
@@ -89,7 +100,8 @@ FlagEventIndex FlagEventIndex::build(const Table& players, const Table& labels) 
   // merged into the first piece's: counts add up, and the last event of a
   // group is the latest of the pieces' last events.
   const std::size_t events = players.count();
-  const std::size_t pieces = pieceCount(events, kMinimumEventsPerPiece);
+  std::size_t pieces = pieceCount(events, kMinimumEventsPerPiece);
+  if (pieces > 1 && !fewDistinctTexts(players)) pieces = 1;
   std::vector<Grouping> local(pieces);
   forEachPiece(pieces, [&](std::size_t i) {
     local[i] = groupRows(players, labels, events * i / pieces, events * (i + 1) / pieces);
