@@ -13,6 +13,8 @@ void Form1::clearTables() {
   slots.forgetNames();
   killNames = NameIds();
   killMethods = NameIds();
+  flagPlayerNames = NameIds();
+  flagLabelNames = NameIds();
   arena.clear();
   killIndex_.reset();
   flagEventIndex_.reset();

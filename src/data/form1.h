@@ -34,12 +34,15 @@ class Form1 {
   // tables numbers, and the kill index takes them over.
   NameIds killNames;
   NameIds killMethods;
+  // Likewise the flag-event table's players (List5) and labels (List6).
+  NameIds flagPlayerNames;
+  NameIds flagLabelNames;
   Table List1{arena};   // log lines; after recognition the unrecognised ones
   Table List2{arena, killNames};    // kill table: killer ("Himself" for a suicide)
   Table List3{arena, killNames};    // kill table: victim
   Table List4{arena, killMethods};  // kill table: method
-  Table List5{arena};   // flag-event table: player
-  Table List6{arena};   // flag-event table: event label
+  Table List5{arena, flagPlayerNames};  // flag-event table: player
+  Table List6{arena, flagLabelNames};   // flag-event table: event label
   Table List7{arena};   // roster: each player once
   Table List8{arena};   // Blue team
   Table List9{arena};   // Red team

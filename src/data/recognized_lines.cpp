@@ -31,8 +31,8 @@ void RecognizedLines::settle() {
 
 void RecognizedLines::shrinkToFit() {
   settle();
-  for (CodeVector* column : {&killers, &victims, &methods}) column->shrinkToFit();
-  for (RowVector* column : {&flagPlayers, &flagLabels, &sentries}) column->shrinkToFit();
+  for (CodeVector* column : {&killers, &victims, &methods, &flagPlayers, &flagLabels}) column->shrinkToFit();
+  sentries.shrinkToFit();
   recognised.shrink_to_fit();
 }
 

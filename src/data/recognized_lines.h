@@ -19,10 +19,11 @@ namespace korvex {
 // What the rules found in a run of consecutive rows of List1, kept aside
 // until the recognition stage moves it into the tables: the records in line
 // order, and for every row whether a rule matched it. The texts are views
-// into the rows themselves (or into the rule table). The kill records hold
-// the numbers of their names, killers and victims in one NameIds of the
-// run, methods in another: each name is hashed once, while its row is still
-// in the cache, and the tables take the numbers over.
+// into the rows themselves (or into the rule table). The kill and flag
+// records hold the numbers of their texts (killers and victims in one
+// NameIds of the run, methods, flag players and labels each in another):
+// each name is hashed once, while its row is still in the cache, and the
+// tables take the numbers over.
 //
 // Threads: one thread fills a RecognizedLines; several may fill different
 // ones at once.
@@ -31,7 +32,9 @@ struct RecognizedLines {
   NameIds methodNames;                  // methods, likewise
   CodeVector killers, victims;          // kill records, List2, List3: numbers in names
   CodeVector methods;                   // List4: numbers in methodNames
-  RowVector flagPlayers, flagLabels;    // flag events, List5, List6
+  NameIds flagPlayerNames;              // flag events' players, numbered in order of appearance
+  NameIds flagLabelNames;               // their labels, likewise
+  CodeVector flagPlayers, flagLabels;   // flag events, List5, List6: numbers in those
   RowVector sentries;                   // sentry kills, List10
   std::vector<std::uint8_t> recognised; // by row of the run: 1 when a rule matched
 
@@ -49,6 +52,12 @@ struct RecognizedLines {
   }
   // Numbers the names of the kill records added since the last call.
   void settle();
+
+  // Adds a flag event.
+  void addFlag(std::string_view player, std::string_view label) {
+    flagPlayers.push_back(flagPlayerNames.intern(player));
+    flagLabels.push_back(labelCache_.intern(flagLabelNames, label));
+  }
 
   // Of a settled run.
   std::string_view killer(std::size_t k) const { return names.name(killers[k]); }
@@ -93,6 +102,7 @@ struct RecognizedLines {
   static constexpr int kRecentBits = 10;
 
   TextAddressCache methodCache_;  // method texts are the rules' own
+  TextAddressCache labelCache_;   // and so are labels
   std::array<std::string_view, kPending> pending_;  // killer, victim, killer, ...
   std::array<std::uint32_t, kPending> pendingIds_;
   std::size_t pendingNames_ = 0;

@@ -102,14 +102,16 @@ void KillCheck(Form1& form) {
   for (RecognizedLines& run : runs) run.settle();
 
   // The records follow the rows already in the tables, in line order.
-  // Killers and victims share their names; methods have names of their own.
+  // Killers and victims share their names; the other columns have names of their own.
   const NumberedColumn names[] = {{form.List2, &RecognizedLines::killers},
                                   {form.List3, &RecognizedLines::victims}};
   appendNumbered(form.killNames, &RecognizedLines::names, names, runs);
   const NumberedColumn methods[] = {{form.List4, &RecognizedLines::methods}};
   appendNumbered(form.killMethods, &RecognizedLines::methodNames, methods, runs);
-  appendColumn(form.List5, runs, &RecognizedLines::flagPlayers);
-  appendColumn(form.List6, runs, &RecognizedLines::flagLabels);
+  const NumberedColumn flagPlayers[] = {{form.List5, &RecognizedLines::flagPlayers}};
+  appendNumbered(form.flagPlayerNames, &RecognizedLines::flagPlayerNames, flagPlayers, runs);
+  const NumberedColumn flagLabels[] = {{form.List6, &RecognizedLines::flagLabels}};
+  appendNumbered(form.flagLabelNames, &RecognizedLines::flagLabelNames, flagLabels, runs);
   appendColumn(form.List10, runs, &RecognizedLines::sentries);
 
   // The sweep: recognised rows leave List1, and so do rows that were empty.

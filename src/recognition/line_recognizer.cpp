@@ -55,8 +55,7 @@ struct RunSink {
     into.addKill(killer, victim, method);
   }
   void flag(std::string_view player, std::string_view label) {
-    into.flagPlayers.push_back(player);
-    into.flagLabels.push_back(label);
+    into.addFlag(player, label);
   }
   void sentry(std::string_view name) { into.sentries.push_back(name); }
   void done(std::size_t) {}
