@@ -190,12 +190,17 @@ class StatsPass {
     for (std::size_t k = 0; k < index_.records(); ++k) {
       if (taken_[k]) methods[fill[firstSlot[playerOf_[index_.killer[k]]]]++] = index_.method[k];
     }
-    std::array<Count, kWeaponCount> counts;
-    for (std::size_t s = 0; s < players_.size(); ++s) {
-      counts.fill(0);
-      for (std::size_t i = begin[s]; i < begin[s + 1]; ++i) ++counts[methods[i]];
-      form_.slots.intWeaponKills.assign(s, counts);
-    }
+    // Each slot's tallies are its own (and one allocation each): many slots
+    // are tallied in pieces side by side.
+    const std::size_t pieces = pieceCount(players_.size(), kMinimumPlayersPerPiece);
+    forEachPiece(pieces, [&](std::size_t piece) {
+      std::array<Count, kWeaponCount> counts;
+      for (std::size_t s = players_.size() * piece / pieces; s < players_.size() * (piece + 1) / pieces; ++s) {
+        counts.fill(0);
+        for (std::size_t i = begin[s]; i < begin[s + 1]; ++i) ++counts[methods[i]];
+        form_.slots.intWeaponKills.assign(s, counts);
+      }
+    });
   }
 
   // Leaves in the kill table only the records no count took.
