@@ -40,25 +40,50 @@ NameTrie::NameTrie(const std::vector<std::string_view>& names) : nameNode_(names
   byte_.push_back(0);
   std::uint32_t levelStart = 0;
   std::vector<std::uint32_t> levelStarts;
+  // The nodes of a level find their children side by side in pieces (each
+  // reads only its own runs of names), which are then numbered in order.
+  struct Child {
+    std::uint32_t parent;
+    Run run;
+    unsigned char byte;
+  };
+  std::vector<std::vector<Child>> found;
+  std::vector<std::uint32_t> childCount;
   for (std::size_t depth = 0; !level.empty(); ++depth) {
     levelStarts.push_back(levelStart);
-    for (std::size_t k = 0; k < level.size(); ++k) {
-      const auto node = static_cast<std::uint32_t>(levelStart + k);
-      firstChild_.push_back(static_cast<std::uint32_t>(byte_.size()));
-      std::uint32_t lo = level[k].lo;
-      const std::uint32_t hi = level[k].hi;
-      // A name as long as the prefix is the prefix itself, first in the run.
-      if (lo < hi && names[lo].size() == depth) nameNode_[lo++] = node;
-      while (lo < hi) {
-        const char c = names[lo][depth];
-        std::uint32_t end = lo + 1;
-        while (end < hi && names[end][depth] == c) ++end;
-        const auto id = static_cast<std::uint32_t>(byte_.size());
-        if (node == 0) root_[static_cast<unsigned char>(c)] = id;
-        byte_.push_back(static_cast<unsigned char>(c));
-        parentOf.push_back(node);
-        nextLevel.push_back({lo, end});
-        lo = end;
+    const std::size_t pieces = pieceCount(level.size(), kMinimumNodesPerPiece);
+    found.resize(pieces);
+    childCount.assign(level.size(), 0);
+    forEachPiece(pieces, [&](std::size_t piece) {
+      std::vector<Child> children = std::move(found[piece]);  // apart from the others' (cache lines)
+      children.clear();
+      for (std::size_t k = level.size() * piece / pieces; k < level.size() * (piece + 1) / pieces; ++k) {
+        const auto node = static_cast<std::uint32_t>(levelStart + k);
+        std::uint32_t lo = level[k].lo;
+        const std::uint32_t hi = level[k].hi;
+        // A name as long as the prefix is the prefix itself, first in the run.
+        if (lo < hi && names[lo].size() == depth) nameNode_[lo++] = node;
+        const std::size_t before = children.size();
+        while (lo < hi) {
+          const char c = names[lo][depth];
+          std::uint32_t end = lo + 1;
+          while (end < hi && names[end][depth] == c) ++end;
+          children.push_back({node, {lo, end}, static_cast<unsigned char>(c)});
+          lo = end;
+        }
+        childCount[k] = static_cast<std::uint32_t>(children.size() - before);
+      }
+      found[piece] = std::move(children);
+    });
+    for (std::size_t k = 0, first = byte_.size(); k < level.size(); first += childCount[k++]) {
+      firstChild_.push_back(static_cast<std::uint32_t>(first));
+    }
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+      for (const Child& child : found[piece]) {
+        if (child.parent == 0) root_[child.byte] = static_cast<std::uint32_t>(byte_.size());
+        byte_.push_back(child.byte);
+        parentOf.push_back(child.parent);
+        nextLevel.push_back(child.run);
       }
     }
     levelStart += static_cast<std::uint32_t>(level.size());
