@@ -77,6 +77,24 @@ TEST_F(AnalysisRunTest, OpenAnalysesWritesTheReportAndOpensIt) {
   EXPECT_EQ(shell.form().List1.count(), 1u);
 }
 
+// unknown.txt holds the rows left, in order, however many: a long list is
+// written in parts side by side.
+TEST_F(AnalysisRunTest, UnknownTxtHoldsEveryRowLeftInOrder) {
+  for (const std::size_t rows : {std::size_t{0}, std::size_t{3}, std::size_t{300'000}}) {
+    std::string log = "Alfa^7 was railed by Bravo^7\r\n";
+    std::string want;
+    for (std::size_t i = 0; i < rows; ++i) {
+      const std::string name = "Echo" + std::to_string(i) + (i % 7 == 0 ? std::string(i % 301, 'x') : "");
+      log += name + "^7 waves\r\n";
+      want += name + " waves\r\n";
+    }
+    writeBytes(dir / "rows.log", log);
+    host.dialogAnswers = {dir / "rows.log"};
+    ASSERT_EQ(shell.mnuOpen_Click(), RunOutcome::ReportOpened) << rows;
+    EXPECT_EQ(side("unknown.txt"), want) << rows;
+  }
+}
+
 TEST_F(AnalysisRunTest, DialogStartsInTheInputFolderOrTheProgramFolder) {
   shell.mnuOpen_Click();
   host.settings["InputDir"] = "/some/where";
