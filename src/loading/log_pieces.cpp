@@ -110,13 +110,14 @@ std::vector<PieceLoad> loadPieces(const LogBytes& log, const RowRecognizerFactor
   if (files.ignored.isOpen()) loads[0].ignored.writeTo(files.ignored.fd(), 0);
   if (files.chat.isOpen()) loads[0].chat.writeTo(files.chat.fd(), 0);
   if (logOutput.isOpen()) loads[0].kept.writeTo(logOutput.fd(), logOutputAt);
-  // The later pieces hold their side-file bytes in private files of their own.
-  for (std::size_t i = 1; i < pieces; ++i) {
-    loads[i].ignored.spill(PrivateFile(files.dir));
-    loads[i].chat.spill(PrivateFile(files.dir));
-  }
   PartPlacer placer(loads, files, logOutput, logOutputAt);
   forEachPiece(pieces, [&](std::size_t i) {
+    // The later pieces hold their side-file bytes in private files of their
+    // own, made by the piece's own thread.
+    if (i > 0) {
+      loads[i].ignored.spill(PrivateFile(files.dir));
+      loads[i].chat.spill(PrivateFile(files.dir));
+    }
     std::unique_ptr<RowRecognizer> rules = recognizer != nullptr ? (*recognizer)() : nullptr;
     loadPiece(log, boundary(i), boundary(i + 1), rules.get(), loads[i]);
     if (pieces > 1) placer.ended(i);
