@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 // ThreadSanitizer does not follow mremap: a moved block would keep the
@@ -38,9 +40,23 @@ void adviseHuge(void* block, std::size_t bytes) {
 
 }  // namespace
 
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
 void* allocate(std::size_t bytes) {
-  void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (block == MAP_FAILED) return nullptr;
+  // A block of a huge page or more begins at a huge page's boundary: the
+  // system backs only whole aligned huge pages, and the rest with pages of
+  // 4 KiB, a fault each. The slack mapped for that is given back at once.
+  static const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t length = (bytes + page - 1) / page * page;
+  const std::size_t slack = bytes >= kHugePage ? kHugePage : 0;
+  void* mapped = mmap(nullptr, length + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  char* const start = static_cast<char*>(mapped);
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(start);
+  const std::size_t head = slack == 0 ? 0 : (kHugePage - at % kHugePage) % kHugePage;
+  char* const block = start + head;
+  if (head > 0) munmap(start, head);
+  if (slack - head > 0) munmap(block + length, slack - head);
   adviseHuge(block, bytes);
   return block;
 }
