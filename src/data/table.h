@@ -113,7 +113,7 @@ class Table {
   // The rows of a table of views (one made without a NameIds) that holds
   // no LineRows.
   std::span<const std::string_view> rows() const {
-    if (!lines_.empty()) throw std::logic_error("a table of lines has no views to give");
+    if (names_ != nullptr || !lines_.empty()) throw std::logic_error("the table's rows are not views");
     return rows_;
   }
 
@@ -123,6 +123,7 @@ class Table {
   // A table of views only.
   std::span<std::string_view> appendForFill(std::size_t count) {
     viewsOnly();
+    notNumbered();
     const std::size_t first = rows_.size();
     rows_.growUninitialized(count);
     rewritten();  // the new rows are written after this
@@ -133,12 +134,14 @@ class Table {
   // A table of views only.
   void appendStored(RowVector&& rows) {
     viewsOnly();
+    notNumbered();
     takeOrAppend(rows_, rows);
     ++version_;
   }
   // Appends rows whose text already lives in the arena, as LineRows while
   // the table holds no views. A table of views only.
   void appendStored(LineRows&& rows) {
+    notNumbered();
     if (rows_.empty()) {
       lines_.append(std::move(rows));
     } else {
@@ -192,6 +195,11 @@ class Table {
   std::uint32_t codeOf(std::string_view text) {
     const std::uint32_t known = names_->find(text);
     return known != NameIds::kNone ? known : names_->intern(arena_->store(text));
+  }
+
+  // Views given to a table of numbers would be lost: refused.
+  void notNumbered() const {
+    if (names_ != nullptr) throw std::logic_error("a table of numbered names takes no views in bulk");
   }
 
   // Turns LineRows into views, before a change that LineRows cannot make.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,29 @@ TEST_P(TableRows, RowsAppendedAfterTheFirstStayInOrder) {
   Table lines = tableOf({"f", "g", "h"});
   lines.appendStored(linesOf({"i", "", "j"}));
   EXPECT_EQ(rowsOf(lines), (Rows{"f", "g", "h", "i", "", "j"}));
+}
+
+// Only a table of views hands out its rows as views, or takes them in bulk;
+// the others refuse rather than give or keep the wrong rows.
+TEST_P(TableRows, GivesAndTakesViewsInBulkOnlyAsATableOfViews) {
+  Table table = tableOf({"a", "b"});
+  const bool views = GetParam() == Kind::Views;
+  if (views) {
+    EXPECT_EQ(table.rows().size(), 2u);
+  } else {
+    EXPECT_THROW(table.rows(), std::logic_error);
+  }
+  if (GetParam() == Kind::Numbered) {
+    EXPECT_THROW(table.appendForFill(1), std::logic_error);
+    EXPECT_THROW(table.appendStored(RowVector()), std::logic_error);
+    EXPECT_THROW(table.appendStored(LineRows()), std::logic_error);
+    EXPECT_EQ(rowsOf(table), (Rows{"a", "b"}));
+  } else {
+    // A table of lines takes views as views: its rows turn into views first.
+    table.appendForFill(1)[0] = "c";
+    EXPECT_EQ(rowsOf(table), (Rows{"a", "b", "c"}));
+    EXPECT_EQ(table.rows().size(), 3u);
+  }
 }
 
 TEST_P(TableRows, KeepIfExaminesEveryOriginalRowOnceInOrder) {
