@@ -1,15 +1,22 @@
 #include "loading/walked_log.h"
 
+#include <sys/stat.h>
+
 namespace korvex {
 
 std::unique_ptr<WalkedLog> walkAhead(const std::filesystem::path& log, const std::filesystem::path& dir,
                                      std::uint64_t largest) {
   if (log.empty() || log == kStandardInput) return nullptr;
+  // Judged by the file's own size before it is read: a compressed log, once
+  // read and decompressed, is walked whatever its size.
+  struct stat status {};
+  if (::stat(log.c_str(), &status) == 0 && static_cast<std::uint64_t>(status.st_size) > largest) {
+    return nullptr;
+  }
   auto walked = std::make_unique<WalkedLog>(log);
   const OpenedLog& opened = walked->opened;
   if (opened.read.status != ReadResult::Status::Ok) return nullptr;
-  const std::uint64_t size = opened.inBlocks() ? opened.size() : opened.read.bytes.size;
-  if (size > largest) return nullptr;
+  if (opened.inBlocks() && opened.size() > largest) return nullptr;
   SideFiles& files = walked->files.emplace(dir);
   // Side files that cannot be had now are tried again in the log's turn,
   // whose load says why when they still cannot.

@@ -32,8 +32,8 @@ struct WalkedLog {
 // file (standard input, a pipe or a device is read only in its turn: what
 // it gives is gone once read), a log that cannot be read now (its load says
 // why), one whose side files cannot be created now, one that shrank while
-// it was read, or one of more than `largest` bytes (its own load walks it on
-// every core).
+// it was read, or a file of more than `largest` bytes (its own load walks it
+// on every core; a compressed log's size is that of its file).
 std::unique_ptr<WalkedLog> walkAhead(const std::filesystem::path& log, const std::filesystem::path& dir,
                                      std::uint64_t largest);
 

@@ -233,6 +233,12 @@ TEST_F(WalkAheadTest, LeavesToTheLoadWhatItCannotStandInFor) {
   ASSERT_NE(walked, nullptr);
   EXPECT_EQ(walked->loads.size(), 1u);
   EXPECT_GT(walked->loads[0].rows.size(), 0u);
+  // A compressed log counts by its file's size: once decompressed it is walked.
+  const std::filesystem::path packed = dir / "first.log.gz";
+  writeBytes(packed, test_util::gzipMember(readBytes(log)));
+  const auto unpacked = walkAhead(packed, dir / "side", std::filesystem::file_size(packed));
+  ASSERT_NE(unpacked, nullptr);
+  EXPECT_EQ(unpacked->loads[0].rows.size(), walked->loads[0].rows.size());
 }
 
 TEST_F(WalkAheadTest, AWalkStandsOnlyForTheFileAsItWas) {
