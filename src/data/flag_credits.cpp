@@ -153,7 +153,7 @@ constexpr std::size_t kMinimumFilterBytesPerPiece = 256 * 1024;
 // The filter of all the player texts. Many texts are added in pieces side
 // by side, each piece to a filter of its own, and the filters joined.
 TextFilter filterOf(const FlagEventIndex& events, std::size_t textBytes, bool withQuads) {
-  const std::uint32_t texts = events.players.size();
+  const auto texts = static_cast<std::uint32_t>(events.players.size());
   const std::size_t pieces = pieceCount(textBytes, kMinimumFilterBytesPerPiece);
   std::vector<std::optional<TextFilter>> local(pieces);
   forEachPiece(pieces, [&](std::size_t piece) {
@@ -161,7 +161,7 @@ TextFilter filterOf(const FlagEventIndex& events, std::size_t textBytes, bool wi
     TextFilter filter(textBytes, withQuads);
     const auto first = static_cast<std::uint32_t>(std::uint64_t{texts} * piece / pieces);
     const auto last = static_cast<std::uint32_t>(std::uint64_t{texts} * (piece + 1) / pieces);
-    for (std::uint32_t g = first; g < last; ++g) filter.add(events.players.name(g));
+    for (std::uint32_t g = first; g < last; ++g) filter.add(events.players[g]);
     local[piece].emplace(std::move(filter));
   });
   for (std::size_t piece = 1; piece < pieces; ++piece) local[0]->join(*local[piece]);
@@ -242,7 +242,7 @@ void contributionsOf(const Automaton& automaton, const NearestNames& nearest,
   for (std::uint32_t batch = first; batch < last; batch += kSideBySide) {
     const std::size_t count = std::min<std::size_t>(kSideBySide, last - batch);
     for (std::size_t k = 0; k < count; ++k) {
-      texts[k] = events.players.name(batch + static_cast<std::uint32_t>(k));
+      texts[k] = events.players[batch + k];
       held[k].clear();
     }
     automaton.walkEach(std::span(texts.data(), count), [&](std::size_t k, std::uint32_t node) {
@@ -267,9 +267,9 @@ template <class Automaton>
 void addTexts(const Automaton& automaton, const NearestNames& nearest,
               const AncestorForest& forest, const FlagEventIndex& events, const TextWeights& weights,
               std::vector<Sum>& byPlace) {
-  const std::uint32_t textCount = events.players.size();
+  const auto textCount = static_cast<std::uint32_t>(events.players.size());
   std::size_t textBytes = 0;
-  for (std::uint32_t g = 0; g < textCount; ++g) textBytes += events.players.name(g).size();
+  for (std::uint32_t g = 0; g < textCount; ++g) textBytes += events.players[g].size();
   const std::size_t pieces = pieceCount(textBytes, kMinimumTextBytesPerPiece);
   const std::size_t rounds = std::max<std::size_t>(1, textBytes / (pieces * kRoundBytesPerPiece));
   // The texts of each piece of every round: about the same number of bytes.
@@ -279,7 +279,7 @@ void addTexts(const Automaton& automaton, const NearestNames& nearest,
   std::size_t before = 0;
   for (std::uint32_t g = 0; g < textCount; ++g) {
     while (starts.size() < chunks && before >= textBytes * starts.size() / chunks) starts.push_back(g);
-    before += events.players.name(g).size();
+    before += events.players[g].size();
   }
   while (starts.size() <= chunks) starts.push_back(textCount);
 
@@ -443,7 +443,7 @@ FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::stri
                          Index index)
     : creditOf_(names.size(), 0), credits_(1) {
   std::size_t textBytes = 0;
-  for (std::uint32_t g = 0; g < events.players.size(); ++g) textBytes += events.players.name(g).size();
+  for (std::uint32_t g = 0; g < events.players.size(); ++g) textBytes += events.players[g].size();
   if (textBytes == 0 || names.empty()) return;  // empty texts contain nothing
   // The marks of four-byte runs cost a walk over the texts; they pay off when
   // they spare the automaton many bytes of names.
@@ -466,7 +466,7 @@ FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::stri
     sums = sumsByName(trie, nodes, events);
   } else {
     SuffixAutomaton automaton;
-    for (std::uint32_t g = 0; g < events.players.size(); ++g) automaton.add(events.players.name(g));
+    for (std::uint32_t g = 0; g < events.players.size(); ++g) automaton.add(events.players[g]);
     // A name in no text is left out; the others keep their order.
     std::vector<std::uint32_t> found;
     std::uint32_t kept = 0;

@@ -1,6 +1,8 @@
 #include "data/flag_event_index.h"
 
 #include <algorithm>
+#include <span>
+#include <string_view>
 #include <utility>
 
 #include "io/parallel.h"
@@ -54,6 +56,14 @@ struct Grouping {
   // The groups with their tallies side by side, each group's in the order
   // its labels came.
   FlagEventIndex flattened() && {
+    FlagEventIndex index = std::move(*this).talliesOnly();
+    const std::span<const std::string_view> texts = players.names();
+    index.players.assign(texts.begin(), texts.end());
+    index.labels = std::move(labels);
+    return index;
+  }
+  // The same without the texts and labels, which the caller gives.
+  FlagEventIndex talliesOnly() && {
     FlagEventIndex index;
     index.allTallies.reserve(nodes.size());
     index.tallyBegin.reserve(head.size() + 1);
@@ -63,8 +73,6 @@ struct Grouping {
       std::reverse(index.allTallies.begin() + static_cast<std::ptrdiff_t>(begin), index.allTallies.end());
       index.tallyBegin.push_back(index.allTallies.size());
     }
-    index.players = std::move(players);
-    index.labels = std::move(labels);
     return index;
   }
 };
@@ -78,6 +86,37 @@ Grouping groupRows(const Table& players, const Table& labels, std::size_t first,
     grouping.add(grouping.players.intern(players.row(r)), label, 1, r);
   }
   return grouping;
+}
+
+// Groups the events by the numbers the tables keep of their texts: no text
+// is hashed or compared. False, and index untouched, when the tables keep
+// none.
+bool groupByNumbers(const Table& players, const Table& labels, FlagEventIndex& index) {
+  const NameIds* playerTexts = players.names();
+  const NameIds* labelTexts = labels.names();
+  if (playerTexts == nullptr || labelTexts == nullptr || players.count() != labels.count()) return false;
+  const std::span<const std::uint32_t> playerCodes = players.codes();
+  const std::span<const std::uint32_t> labelCodes = labels.codes();
+  constexpr std::uint32_t kNew = UINT32_MAX;
+  std::vector<std::uint32_t> groupOf(playerTexts->size(), kNew);
+  std::vector<std::uint32_t> labelOf(labelTexts->size(), kNew);
+  std::vector<std::string_view> texts;
+  NameIds labelNames;
+  Grouping grouping;
+  for (std::size_t r = 0; r < playerCodes.size(); ++r) {
+    std::uint32_t& group = groupOf[playerCodes[r]];
+    if (group == kNew) {
+      group = static_cast<std::uint32_t>(texts.size());
+      texts.push_back(playerTexts->name(playerCodes[r]));
+    }
+    std::uint32_t& label = labelOf[labelCodes[r]];
+    if (label == kNew) label = labelNames.intern(labelTexts->name(labelCodes[r]));
+    grouping.add(group, label, 1, r);
+  }
+  index = std::move(grouping).talliesOnly();
+  index.players = std::move(texts);
+  index.labels = std::move(labelNames);
+  return true;
 }
 
 constexpr std::size_t kMinimumEventsPerPiece = 32 * 1024;
@@ -96,9 +135,11 @@ bool fewDistinctTexts(const Table& players) {
 }  // namespace
 
 FlagEventIndex FlagEventIndex::build(const Table& players, const Table& labels) {
-  // Pieces of the table are grouped side by side, then their groups are
-  // merged into the first piece's: counts add up, and the last event of a
-  // group is the latest of the pieces' last events.
+  FlagEventIndex index;
+  if (groupByNumbers(players, labels, index)) return index;
+  // Otherwise by the texts: pieces of the table are grouped side by side,
+  // then their groups are merged into the first piece's: counts add up, and
+  // the last event of a group is the latest of the pieces' last events.
   const std::size_t events = players.count();
   std::size_t pieces = pieceCount(events, kMinimumEventsPerPiece);
   if (pieces > 1 && !fewDistinctTexts(players)) pieces = 1;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "data/name_ids.h"
@@ -23,8 +24,8 @@ struct FlagEventIndex {
     std::uint64_t last = 0;  // row of the last such event
   };
 
-  NameIds players;  // the distinct player texts: the groups
-  NameIds labels;   // the distinct labels
+  std::vector<std::string_view> players;  // the distinct player texts: the groups
+  NameIds labels;                         // the distinct labels
 
   // The tallies of a group, one per label it has.
   std::span<const Tally> tallies(std::uint32_t group) const {
