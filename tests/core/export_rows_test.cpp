@@ -118,7 +118,8 @@ TEST(ExportRows, PlayersAreWrittenAsTheJsonLibraryWritesThem) {
     slots.strName[s] = names[s];
     slots.intFrags[s] = static_cast<Count>(s) * 1'000'000'007;
     slots.intSuicides[s] = -static_cast<Count>(s);
-    slots.intFCKills[s] = INT64_MAX - static_cast<Count>(s);
+    // Eighteen digits, and a team's rows still add up without overflowing.
+    slots.intFCKills[s] = INT64_MAX / 16 - static_cast<Count>(s);
     slots.intSentKill[s] = static_cast<Count>(s);
     for (std::size_t w = s; w < kWeaponCount; w += 3) slots.intWeaponKills.set(w, s, static_cast<Count>(w + s));
   }
