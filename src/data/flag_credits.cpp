@@ -12,6 +12,7 @@
 #include "data/ancestor_forest.h"
 #include "data/name_trie.h"
 #include "data/suffix_automaton.h"
+#include "data/text_filter.h"
 #include "io/parallel.h"
 
 namespace korvex {
@@ -86,64 +87,6 @@ class TextWeights {
  private:
   const FlagEventIndex& events_;
   std::vector<LabelInfo> labels_;
-};
-
-// What the player texts hold, in brief: a name longer than all of them, or
-// with a pair of adjacent bytes none of them has, is contained in none; nor,
-// when there are many names to sort out, is one with a run of four bytes
-// whose mark (a hash) no run of the texts left. Lets most names that are in
-// no text skip the automaton.
-class TextFilter {
- public:
-  TextFilter(std::size_t textBytes, bool withQuads)
-      : quads_(withQuads ? std::max<std::size_t>(1024, std::bit_ceil(textBytes)) / 8 : 0, 0),
-        quadShift_(withQuads ? 64 - static_cast<int>(std::countr_zero(quads_.size() * 64)) : 0) {}
-
-  void add(std::string_view text) {
-    longest_ = std::max(longest_, text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      set(pairs_, byteKey(text[i]));
-      if (i + 1 < text.size()) set(pairs_, pairKey(text[i], text[i + 1]));
-      if (i + 4 <= text.size() && !quads_.empty()) set(quads_, quadKey(text.data() + i));
-    }
-  }
-  // Takes in what another filter of the same size has seen.
-  void join(const TextFilter& other) {
-    longest_ = std::max(longest_, other.longest_);
-    for (std::size_t i = 0; i < pairs_.size(); ++i) pairs_[i] |= other.pairs_[i];
-    for (std::size_t i = 0; i < quads_.size(); ++i) quads_[i] |= other.quads_[i];
-  }
-  bool mayOccur(std::string_view name) const {
-    if (name.size() > longest_) return false;
-    if (name.size() == 1) return has(pairs_, byteKey(name[0]));
-    // The marks of runs first: among many names, most that are in no text
-    // fail there at once, while their pairs of bytes are common ones.
-    for (std::size_t i = 0; i + 4 <= name.size() && !quads_.empty(); ++i) {
-      if (!has(quads_, quadKey(name.data() + i))) return false;
-    }
-    for (std::size_t i = 0; i + 1 < name.size(); ++i) {
-      if (!has(pairs_, pairKey(name[i], name[i + 1]))) return false;
-    }
-    return true;
-  }
-
- private:
-  static std::size_t byteKey(char c) { return 65536 + static_cast<unsigned char>(c); }
-  static std::size_t pairKey(char a, char b) {
-    return static_cast<std::size_t>(static_cast<unsigned char>(a)) << 8 | static_cast<unsigned char>(b);
-  }
-  std::size_t quadKey(const char* p) const {
-    std::uint32_t quad;
-    std::memcpy(&quad, p, 4);
-    return static_cast<std::size_t>((quad * 0x9E3779B97F4A7C15ULL) >> quadShift_);
-  }
-  static void set(std::vector<std::uint64_t>& bits, std::size_t key) { bits[key / 64] |= std::uint64_t{1} << (key % 64); }
-  static bool has(const std::vector<std::uint64_t>& bits, std::size_t key) { return (bits[key / 64] >> (key % 64)) & 1; }
-
-  std::size_t longest_ = 0;
-  std::vector<std::uint64_t> pairs_ = std::vector<std::uint64_t>((65536 + 256) / 64, 0);
-  std::vector<std::uint64_t> quads_;  // about 8 bits per byte of text
-  int quadShift_;
 };
 
 // (A piece's filter is about a byte per byte of all the texts, and is
