@@ -99,45 +99,43 @@ std::size_t strippedLength(std::string_view text) {
 
 std::size_t copyStripped(const char* text, std::size_t length, char* out) {
 #if defined(__SSE2__)
-  // 64 bytes at a time: the carets and digits as bits, then the bytes that
-  // stay copied run by run. Without "^^" each caret goes with the digit right
-  // after it, if any; a line with "^^" is stripped pass by pass instead.
+  // 64 bytes at a time: the carets as bits, then the bytes between one
+  // caret (and the digit right after it, if any) and the next copied 16 at a
+  // time. That is the whole stripping while no two carets touch; a line with
+  // "^^" is stripped pass by pass instead.
   const __m128i caret = _mm_set1_epi8('^');
-  const __m128i belowZero = _mm_set1_epi8('0' - 1);
-  const __m128i aboveNine = _mm_set1_epi8('9' + 1);
+  // Moves [from, from + n) to `to`, 16 bytes at a time.
+  const auto copyRun = [](const char* from, std::size_t n, char* to) {
+    for (std::size_t c = 0; c < n; c += 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + c),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + c)));
+    }
+  };
   char* to = out;
+  std::size_t next = 0;           // the first byte not yet copied or dropped
   std::uint64_t caretBefore = 0;  // 1 when the byte before the window is a caret
   for (std::size_t base = 0; base < length; base += 64) {
     const std::size_t n = std::min<std::size_t>(64, length - base);
-    const std::uint64_t valid = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
     std::uint64_t carets = 0;
-    std::uint64_t digits = 0;
     for (std::size_t k = 0; k < n; k += 16) {
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + base + k));
       carets |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, caret)))} << k;
-      const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(block, belowZero), _mm_cmplt_epi8(block, aboveNine));
-      digits |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(digit))} << k;
     }
-    carets &= valid;
-    const std::uint64_t afterCaret = carets << 1 | caretBefore;
-    if ((afterCaret & carets) != 0) {
+    if (n < 64) carets &= (std::uint64_t{1} << n) - 1;
+    if (((carets << 1 | caretBefore) & carets) != 0) {
       std::memcpy(out, text, length);
       return stripColorCodesInPlace(out, length);
     }
-    std::uint64_t keep = valid & ~(carets | (afterCaret & digits));
-    while (keep != 0) {
-      const auto start = static_cast<unsigned>(std::countr_zero(keep));
-      const auto run = static_cast<unsigned>(std::countr_one(keep >> start));
-      const char* from = text + base + start;
-      for (unsigned c = 0; c < run; c += 16) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + c),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + c)));
-      }
-      to += run;
-      keep = start + run >= 64 ? 0 : keep & (~std::uint64_t{0} << (start + run));
-    }
     caretBefore = carets >> 63;
+    for (; carets != 0; carets &= carets - 1) {
+      const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(carets));
+      copyRun(text + next, at - next, to);
+      to += at - next;
+      next = at + 1 + static_cast<std::size_t>(at + 1 < length && isDigit(text[at + 1]));
+    }
   }
+  copyRun(text + next, length - next, to);
+  to += length - next;
   return static_cast<std::size_t>(to - out);
 #else
   std::memcpy(out, text, length);
