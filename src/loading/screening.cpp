@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #if defined(__SSE2__)
@@ -11,20 +12,20 @@
 namespace korvex {
 namespace {
 
-// A fixed text, found by one of its letters 'e' (every text here has one):
-// at each 'e' of the line the four bytes from there are compared with those
-// of the text, and only where they agree is the whole text compared.
+// A fixed text, found by one of its pairs of bytes: where the pair is, the
+// four bytes from there are compared with those of the text, and only where
+// they agree is the whole text compared.
 struct Needle {
   std::string_view text;
-  std::size_t anchor;  // where its 'e' is
+  std::size_t anchor;  // where its pair is
   std::uint32_t quad;  // its four bytes from there
 
-  constexpr Needle(std::string_view t, std::size_t a)
-      : text(t), anchor(a),
-        quad(static_cast<std::uint32_t>(static_cast<unsigned char>(t[a])) |
-             static_cast<std::uint32_t>(static_cast<unsigned char>(t[a + 1])) << 8 |
-             static_cast<std::uint32_t>(static_cast<unsigned char>(t[a + 2])) << 16 |
-             static_cast<std::uint32_t>(static_cast<unsigned char>(t[a + 3])) << 24) {}
+  constexpr Needle(std::string_view t, std::string_view pair)
+      : text(t), anchor(t.find(pair)),
+        quad(static_cast<std::uint32_t>(static_cast<unsigned char>(t[anchor])) |
+             static_cast<std::uint32_t>(static_cast<unsigned char>(t[anchor + 1])) << 8 |
+             static_cast<std::uint32_t>(static_cast<unsigned char>(t[anchor + 2])) << 16 |
+             static_cast<std::uint32_t>(static_cast<unsigned char>(t[anchor + 3])) << 24) {}
 
   // Whether the text begins `at - anchor` in the line of `length` bytes.
   bool at(const char* line, std::size_t length, std::size_t at) const {
@@ -33,12 +34,15 @@ struct Needle {
   }
 };
 
-constexpr Needle kSentry{"Sentry Gun was destroyed by ", 1};
+// The sentry text by its "en": it is looked for on the few lines without "^7".
+constexpr Needle kSentry{"Sentry Gun was destroyed by ", "en"};
+// The texts that drop a line, each by a pair that event lines seldom hold,
+// so that on nearly every line none is found and nothing is compared.
 constexpr Needle kDrops[] = {
-    {"connected", 4},
-    {"entered the game", 0},
-    {"Unpure client detected", 5},
-    {"Server command overflow", 1},
+    {"connected", "co"},
+    {"entered the game", "ga"},
+    {"Unpure client detected", "Un"},
+    {"Server command overflow", "rf"},
 };
 
 std::uint32_t load32(const char* p) {
@@ -76,8 +80,44 @@ bool hasSentry(const char* line, std::size_t length) {
   });
 }
 
+// The places of the line where the pair of some drop text begins, 16 at a
+// time, for found(at) until it returns true.
+template <class Found>
+bool anyDropPair(const char* line, std::size_t length, Found found) {
+#if defined(__SSE2__)
+  struct PairBytes {
+    __m128i first, second;
+  };
+  const auto pairOf = [](const Needle& needle) {
+    return PairBytes{_mm_set1_epi8(needle.text[needle.anchor]), _mm_set1_epi8(needle.text[needle.anchor + 1])};
+  };
+  const PairBytes pairs[] = {pairOf(kDrops[0]), pairOf(kDrops[1]), pairOf(kDrops[2]), pairOf(kDrops[3])};
+  static_assert(std::size(kDrops) == 4);
+  for (std::size_t i = 0; i < length; i += 16) {
+    // The byte after the line's last is padding: a pair there is never a text's.
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i + 1));
+    __m128i hits = _mm_setzero_si128();
+    for (const PairBytes& pair : pairs) {
+      hits = _mm_or_si128(hits, _mm_and_si128(_mm_cmpeq_epi8(here, pair.first), _mm_cmpeq_epi8(next, pair.second)));
+    }
+    auto bits = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (length - i < 16) bits &= (1u << (length - i)) - 1;
+    for (; bits != 0; bits &= bits - 1) {
+      if (found(i + static_cast<std::size_t>(__builtin_ctz(bits)))) return true;
+    }
+  }
+  return false;
+#else
+  for (std::size_t i = 0; i < length; ++i) {
+    if (found(i)) return true;
+  }
+  return false;
+#endif
+}
+
 bool hasDrop(const char* line, std::size_t length) {
-  return anyLetterE(line, length, [&](std::size_t at) {
+  return anyDropPair(line, length, [&](std::size_t at) {
     const std::uint32_t quad = load32(line + at);
     for (const Needle& needle : kDrops) {
       if (quad == needle.quad && needle.at(line, length, at)) return true;

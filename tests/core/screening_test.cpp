@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <iterator>
+#include <random>
+#include <string>
 #include <string_view>
 
 #include "core/test_names.h"
@@ -74,6 +77,40 @@ TEST_P(ScreeningCase, SendsTheLineWhereItBelongs) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, ScreeningCase, testing::ValuesIn(kScreenCases),
                          [](const auto& p) { return test_names::spelling(p.param.line); });
+
+// The fate by the rule above, one substring test at a time.
+LineFate fateByTheRule(std::string_view line) {
+  const auto has = [&](std::string_view text) { return line.find(text) != std::string_view::npos; };
+  if (!has("^7") && !has("Sentry Gun was destroyed by ")) return LineFate::Ignored;
+  if (has(":")) return has("^7") ? LineFate::Chat : LineFate::Ignored;
+  for (std::string_view drop : {"entered the game", "connected", "Unpure client detected", "Server command overflow"}) {
+    if (has(drop)) return LineFate::Ignored;
+  }
+  return LineFate::Kept;
+}
+
+// Lines made of the texts screening looks for, pieces of them and filler,
+// at every place of the blocks the tests read; the bytes after a line
+// continue the texts it ends with and must not complete them.
+TEST(ScreeningRandom, AgreesWithTheSubstringTestsWhateverFollowsTheLine) {
+  constexpr std::string_view kPieces[] = {
+      "^7", "^", "7", ":", " ", "e", "a", "xy", "Sentry Gun was destroyed by ", "Sentry Gun was destroyed",
+      "entered the game", "entered the gam", "ga", "connected", "connecte", "co", "onnected",
+      "Unpure client detected", "Unpure client detecte", "Un", "Server command overflow",
+      "Server command overflo", "rf", " was railed by ", "game", "me"};
+  constexpr std::string_view kAfter = "onnected ame ^7 e destroyed by :";
+  std::mt19937 random(3131);
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
+  std::uniform_int_distribution<std::size_t> count(0, 12);
+  for (int round = 0; round < 30000; ++round) {
+    std::string line;
+    for (std::size_t n = count(random); n > 0; --n) line += kPieces[piece(random)];
+    const LineFate expected = fateByTheRule(line);
+    ASSERT_EQ(screenLine(line), expected) << "line: " << line;
+    std::string padded = line + std::string(kAfter) + std::string(kLinePadding, 'e');
+    ASSERT_EQ(screenPaddedLine(padded.data(), line.size()), expected) << "line: " << line;
+  }
+}
 
 }  // namespace
 }  // namespace korvex
