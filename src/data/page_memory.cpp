@@ -28,6 +28,8 @@ namespace korvex::page_memory {
 
 namespace {
 
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
 // Huge pages for the whole block: one fault per 2 MiB instead of per 4 KiB.
 void adviseHuge(void* block, std::size_t bytes) {
 #if defined(MADV_HUGEPAGE)
@@ -38,17 +40,23 @@ void adviseHuge(void* block, std::size_t bytes) {
 #endif
 }
 
-}  // namespace
-
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-void* allocate(std::size_t bytes) {
-  // A block of a huge page or more begins at a huge page's boundary: the
-  // system backs only whole aligned huge pages, and the rest with pages of
-  // 4 KiB, a fault each. The slack mapped for that is given back at once.
+// The bytes mapped for a block of `bytes`: whole pages, and a whole huge
+// page for a block of less than one, which would otherwise be backed by
+// pages of 4 KiB only, a fault each (such a block is a column on its way to
+// growing past a huge page). The same for every call with the same bytes, so
+// that release() and reallocate() unmap just what was mapped.
+std::size_t mappedLength(std::size_t bytes) {
   static const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  const std::size_t length = (bytes + page - 1) / page * page;
-  const std::size_t slack = bytes >= kHugePage ? kHugePage : 0;
+  if (bytes >= kSmallest && bytes < kHugePage) return kHugePage;
+  return (bytes + page - 1) / page * page;
+}
+
+// `length` bytes (whole pages) of new memory; at a huge page's boundary when
+// it holds one or more: the system backs only whole aligned huge pages, and
+// the rest with pages of 4 KiB. The slack mapped for that is given back at
+// once. nullptr when the system refuses.
+char* mapAligned(std::size_t length) {
+  const std::size_t slack = length >= kHugePage ? kHugePage : 0;
   void* mapped = mmap(nullptr, length + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
   char* const start = static_cast<char*>(mapped);
@@ -57,26 +65,55 @@ void* allocate(std::size_t bytes) {
   char* const block = start + head;
   if (head > 0) munmap(start, head);
   if (slack - head > 0) munmap(block + length, slack - head);
-  adviseHuge(block, bytes);
+  return block;
+}
+
+}  // namespace
+
+void* allocate(std::size_t bytes) {
+  const std::size_t length = mappedLength(bytes);
+  char* const block = mapAligned(length);
+  if (block != nullptr) adviseHuge(block, length);
   return block;
 }
 
 void* reallocate(void* block, std::size_t oldBytes, std::size_t bytes) {
+  const std::size_t oldLength = mappedLength(oldBytes);
+  const std::size_t length = mappedLength(bytes);
+  if (length == oldLength) return block;
+  if (length < oldLength) {
+    munmap(static_cast<char*>(block) + length, oldLength - length);
+    return block;
+  }
 #if defined(KORVEX_NO_MREMAP)
   void* copy = allocate(bytes);
   if (copy == nullptr) return nullptr;
-  std::memcpy(copy, block, std::min(oldBytes, bytes));
-  munmap(block, oldBytes);
+  std::memcpy(copy, block, oldLength);
+  munmap(block, oldLength);
   return copy;
-#endif
-  void* moved = mremap(block, oldBytes, bytes, MREMAP_MAYMOVE);
-  if (moved == MAP_FAILED) return nullptr;
-  adviseHuge(moved, bytes);
+#else
+  // In place when the pages after it are free, so it keeps its alignment;
+  // else its pages move to new room that begins at a huge page, as a new
+  // block would: a block that moved anywhere would be backed past its old
+  // end by pages of 4 KiB only.
+  if (mremap(block, oldLength, length, 0) != MAP_FAILED) {
+    adviseHuge(block, length);
+    return block;
+  }
+  char* const room = mapAligned(length);
+  if (room == nullptr) return nullptr;
+  void* moved = mremap(block, oldLength, length, MREMAP_MAYMOVE | MREMAP_FIXED, room);
+  if (moved == MAP_FAILED) {
+    munmap(room, length);
+    return nullptr;
+  }
+  adviseHuge(moved, length);
   return moved;
+#endif
 }
 
 void release(void* block, std::size_t bytes) {
-  if (block != nullptr) munmap(block, bytes);
+  if (block != nullptr) munmap(block, mappedLength(bytes));
 }
 
 #else

@@ -18,7 +18,9 @@ namespace page_memory {
 // Blocks below this many bytes are better served by malloc.
 inline constexpr std::size_t kSmallest = std::size_t{1} << 20;
 
-// A block of at least `bytes` bytes (zero-filled), or nullptr.
+// A block of at least `bytes` bytes (zero-filled), or nullptr. A block of
+// kSmallest bytes or more begins at a huge page's boundary, and still does
+// after reallocate() moved it.
 void* allocate(std::size_t bytes);
 // The block grown or shrunk to `bytes`, its first min(old, new) bytes kept
 // (what follows them is unspecified); nullptr, and the block unchanged, when

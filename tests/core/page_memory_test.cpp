@@ -1,23 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "data/page_memory.h"
 
 namespace korvex {
 namespace {
 
-// Blocks of a huge page or more begin at a huge page's boundary (where the
+constexpr std::size_t kHuge = std::size_t{2} << 20;
+
+bool atHugePage(const void* block) { return reinterpret_cast<std::uintptr_t>(block) % kHuge == 0; }
+
+// Blocks from the smallest on begin at a huge page's boundary (where the
 // system offers huge pages, only whole aligned ones back a block), and
-// every byte of every block is there, zero-filled, and writable.
+// every byte of every block is there, zero-filled, and writable, also after
+// the block grew.
 TEST(PageMemoryTest, LargeBlocksBeginAtAHugePageAndHoldEveryByte) {
-  constexpr std::size_t kHuge = std::size_t{2} << 20;
   for (const std::size_t bytes : {page_memory::kSmallest, kHuge - 1, kHuge, kHuge + 1, 5 * kHuge + 123}) {
     auto* block = static_cast<unsigned char*>(page_memory::allocate(bytes));
     ASSERT_NE(block, nullptr) << bytes;
 #if defined(__linux__)
-    if (bytes >= kHuge) EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % kHuge, 0u) << bytes;
+    EXPECT_TRUE(atHugePage(block)) << bytes;
 #endif
     EXPECT_EQ(block[0], 0) << bytes;
     EXPECT_EQ(block[bytes - 1], 0) << bytes;
@@ -25,10 +34,61 @@ TEST(PageMemoryTest, LargeBlocksBeginAtAHugePageAndHoldEveryByte) {
     EXPECT_EQ(block[bytes / 2], 0xab) << bytes;
     block = static_cast<unsigned char*>(page_memory::reallocate(block, bytes, 2 * bytes));
     ASSERT_NE(block, nullptr) << bytes;
+#if defined(__linux__)
+    EXPECT_TRUE(atHugePage(block)) << bytes;
+#endif
     EXPECT_EQ(block[bytes - 1], 0xab) << bytes;
+    EXPECT_EQ(block[2 * bytes - 1], 0) << bytes;
     std::memset(block + bytes, 0xcd, bytes);
     page_memory::release(block, 2 * bytes);
   }
+}
+
+#if defined(__linux__)
+// A block that cannot grow where it is (the pages after it are taken) moves
+// with its bytes to a new place that again begins at a huge page.
+TEST(PageMemoryTest, ABlockThatMovesToGrowKeepsItsBytesAndBeginsAtAHugePage) {
+  for (const std::size_t bytes : {page_memory::kSmallest, kHuge, 3 * kHuge + 4096}) {
+    auto* block = static_cast<unsigned char*>(page_memory::allocate(bytes));
+    ASSERT_NE(block, nullptr) << bytes;
+    std::memset(block, 0x5a, bytes);
+    // The end of the block as mapped: whole pages, at least a huge page.
+    const std::size_t mapped = bytes < kHuge ? kHuge : (bytes + 4095) / 4096 * 4096;
+    void* taken = mmap(block + mapped, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    ASSERT_NE(taken, MAP_FAILED) << bytes;
+    auto* grown = static_cast<unsigned char*>(page_memory::reallocate(block, bytes, 4 * bytes));
+    ASSERT_NE(grown, nullptr) << bytes;
+    EXPECT_NE(grown, block) << bytes;
+    EXPECT_TRUE(atHugePage(grown)) << bytes;
+    EXPECT_EQ(grown[0], 0x5a) << bytes;
+    EXPECT_EQ(grown[bytes - 1], 0x5a) << bytes;
+    EXPECT_EQ(grown[4 * bytes - 1], 0) << bytes;
+    std::memset(grown, 0x11, 4 * bytes);
+    page_memory::release(grown, 4 * bytes);
+    munmap(taken, 4096);
+  }
+}
+#endif
+
+// A block shrunk and grown again keeps the bytes it held all along: the
+// first bytes up to its smallest size so far.
+TEST(PageMemoryTest, AShrunkBlockKeepsItsFirstBytes) {
+  std::size_t size = 3 * kHuge;
+  auto* block = static_cast<unsigned char*>(page_memory::allocate(size));
+  ASSERT_NE(block, nullptr);
+  for (std::size_t i = 0; i < size; i += 4096) block[i] = static_cast<unsigned char>(i / 4096 + 1);
+  std::size_t kept = size;
+  for (const std::size_t next : {kHuge + 12345, 3 * kHuge, page_memory::kSmallest + 1, 4 * kHuge}) {
+    block = static_cast<unsigned char*>(page_memory::reallocate(block, size, next));
+    ASSERT_NE(block, nullptr) << next;
+    size = next;
+    kept = std::min(kept, size);
+    for (std::size_t i = 0; i < kept; i += 4096) {
+      ASSERT_EQ(block[i], static_cast<unsigned char>(i / 4096 + 1)) << next << " at " << i;
+    }
+    std::memset(block + kept, 0x77, size - kept);
+  }
+  page_memory::release(block, size);
 }
 
 }  // namespace
