@@ -78,7 +78,7 @@ void NameIds::place(std::uint64_t slot) {
 }
 
 void NameIds::grow() {
-  std::vector<std::uint64_t> old(slots_.empty() ? 64 : slots_.size() * 2, 0);
+  PageVector<std::uint64_t> old = PageVector<std::uint64_t>::zeroed(slots_.empty() ? 64 : slots_.size() * 2);
   old.swap(slots_);
   for (const std::uint64_t slot : old) {
     if (slot != 0) place(slot);

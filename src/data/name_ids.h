@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/keyed_hash.h"
+#include "data/row_vector.h"
 
 namespace korvex {
 
@@ -116,8 +117,12 @@ class NameIds {
 
   HashKey key_;
   bool sip_ = false;
-  std::vector<std::string_view> names_;
-  std::vector<std::uint64_t> slots_;
+  // Both from page memory: with millions of names they grow without a copy
+  // of the names, the slots come zero-filled, and huge pages spare the
+  // probes, which land anywhere in the slots, most of their misses of the
+  // address translation.
+  RowVector names_;
+  PageVector<std::uint64_t> slots_;
 };
 
 // In front of NameIds for texts that are nearly always a few fixed strings of

@@ -43,6 +43,15 @@ class PageVector {
   }
   ~PageVector() { release(); }
 
+  // count rows of zero bytes. A large block comes zero-filled from the
+  // system: none of its pages is written (or backed) before it is used.
+  static PageVector zeroed(std::size_t count) {
+    PageVector rows;
+    rows.growUninitialized(count);
+    if (!large(count) && count > 0) std::memset(static_cast<void*>(rows.rows_), 0, count * sizeof(T));
+    return rows;
+  }
+
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   std::size_t capacity() const { return capacity_; }
