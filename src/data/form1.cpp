@@ -57,6 +57,15 @@ const KillIndex& Form1::killIndex() {
   return *killIndex_;
 }
 
+void Form1::releaseStaleIndexes() {
+  const std::array<std::uint64_t, 3> versions{List2.version(), List3.version(), List4.version()};
+  if (!killIndex_ || versions == killIndexVersions_) return;
+  killIndex_.reset();
+  // Each of these holds for one build of the index; the next one starts afresh.
+  killNameCredits_.reset();
+  for (RowIds& cached : rowIds_) cached = {};
+}
+
 const std::vector<std::uint32_t>& Form1::nameIdsOf(const Table& table) {
   const KillIndex& index = killIndex();
   RowIds& cached = rowIdsOf(table);

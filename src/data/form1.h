@@ -70,6 +70,11 @@ class Form1 {
   // Appends a name of the kill index (id its number there) to the roster or
   // a team table, keeping what nameIdsOf knows of the table.
   void appendName(Table& table, std::string_view name, std::uint32_t id);
+  // Frees the kill index once its tables have changed (as when the
+  // statistics take their records out), with the credits and row numbers
+  // worked out from it: a later use builds them again anyway, and with
+  // millions of names they hold tens of megabytes the report could use.
+  void releaseStaleIndexes();
 
  private:
   struct RowIds {

@@ -299,14 +299,19 @@ void GetIndivStats(Form1& form, StatisticsLists& lists, Progress& progress,
     std::fill(counts->begin(), counts->end(), 0);
   }
 
-  const KillIndex& index = form.killIndex();
-  StatsPass pass(form, index);
-  const Count maximum = static_cast<Count>(playerCount) * 100 + 50;
-  progress.setMaximum(maximum);
-  pass.countFragsAndDeaths();
-  progress.setMaximum(maximum);
-  pass.countEventsAndWeapons(progress);
-  pass.removeTakenRecords();
+  {
+    const KillIndex& index = form.killIndex();
+    StatsPass pass(form, index);
+    const Count maximum = static_cast<Count>(playerCount) * 100 + 50;
+    progress.setMaximum(maximum);
+    pass.countFragsAndDeaths();
+    progress.setMaximum(maximum);
+    pass.countEventsAndWeapons(progress);
+    pass.removeTakenRecords();
+  }
+  // What only the counts needed goes before the lists and the report are
+  // made (the pass by its name, the index once records have left it).
+  form.releaseStaleIndexes();
   progress.setValue(share(progress.maximum(), 0.8));
   fillLists(lists, slots, blueCount, playerCount);
   outputToHtml(blueCount, playerCount - blueCount);
