@@ -1,14 +1,9 @@
 #include "loading/color_codes.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace korvex {
 namespace {
@@ -95,52 +90,6 @@ std::size_t strippedLength(std::string_view text) {
     removed += (i + 1 < text.size() && isDigit(text[i + 1])) ? 2 : 1;
   }
   return text.size() - removed;
-}
-
-std::size_t copyStripped(const char* text, std::size_t length, char* out) {
-#if defined(__SSE2__)
-  // 64 bytes at a time: the carets as bits, then the bytes between one
-  // caret (and the digit right after it, if any) and the next copied 16 at a
-  // time. That is the whole stripping while no two carets touch; a line with
-  // "^^" is stripped pass by pass instead.
-  const __m128i caret = _mm_set1_epi8('^');
-  // Moves [from, from + n) to `to`, 16 bytes at a time.
-  const auto copyRun = [](const char* from, std::size_t n, char* to) {
-    for (std::size_t c = 0; c < n; c += 16) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + c),
-                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + c)));
-    }
-  };
-  char* to = out;
-  std::size_t next = 0;           // the first byte not yet copied or dropped
-  std::uint64_t caretBefore = 0;  // 1 when the byte before the window is a caret
-  for (std::size_t base = 0; base < length; base += 64) {
-    const std::size_t n = std::min<std::size_t>(64, length - base);
-    std::uint64_t carets = 0;
-    for (std::size_t k = 0; k < n; k += 16) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + base + k));
-      carets |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, caret)))} << k;
-    }
-    if (n < 64) carets &= (std::uint64_t{1} << n) - 1;
-    if (((carets << 1 | caretBefore) & carets) != 0) {
-      std::memcpy(out, text, length);
-      return stripColorCodesInPlace(out, length);
-    }
-    caretBefore = carets >> 63;
-    for (; carets != 0; carets &= carets - 1) {
-      const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(carets));
-      copyRun(text + next, at - next, to);
-      to += at - next;
-      next = at + 1 + static_cast<std::size_t>(at + 1 < length && isDigit(text[at + 1]));
-    }
-  }
-  copyRun(text + next, length - next, to);
-  to += length - next;
-  return static_cast<std::size_t>(to - out);
-#else
-  std::memcpy(out, text, length);
-  return stripColorCodesInPlace(out, length);
-#endif
 }
 
 }  // namespace korvex

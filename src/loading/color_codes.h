@@ -19,11 +19,4 @@ std::size_t stripColorCodesInPlace(char* text, std::size_t length);
 // The length StripColorCodes would give, leaving the text as it is.
 std::size_t strippedLength(std::string_view text);
 
-// Writes what StripColorCodes gives to out and returns its length: the
-// loader's copy of a line, made while the line is in the cache. The text
-// must be followed by at least 16 readable bytes, and out must have room
-// for length + 16 bytes (the copy moves 16 bytes at a time; what lies
-// beyond the result is left unspecified).
-std::size_t copyStripped(const char* text, std::size_t length, char* out);
-
 }  // namespace korvex

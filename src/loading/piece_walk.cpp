@@ -16,7 +16,7 @@
 #endif
 
 #include "io/read_file.h"
-#include "loading/color_codes.h"
+#include "loading/stripped_copy.h"
 #include "loading/screening.h"
 
 namespace korvex {

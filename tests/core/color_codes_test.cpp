@@ -1,4 +1,5 @@
 #include "loading/color_codes.h"
+#include "loading/stripped_copy.h"
 
 #include <gtest/gtest.h>
 
@@ -68,9 +69,11 @@ TEST_P(StripColorCodesCase, CopyGivesTheSameTextWhateverFollowsIt) {
   // What follows the text (the rest of the loader's buffer) may look like codes.
   for (const std::string& after : {std::string(16, '\0'), std::string("7^7^7^7^7^7^7^7^")}) {
     const std::string input = std::string(c.text) + after;
-    std::string out(c.text.size() + 16, '#');
-    out.resize(copyStripped(input.data(), c.text.size(), out.data()));
-    EXPECT_EQ(out, c.stripped);
+    for (const StrippedCopy copy : strippedCopies()) {
+      std::string out(c.text.size() + 16, '#');
+      out.resize(copy(input.data(), c.text.size(), out.data()));
+      EXPECT_EQ(out, c.stripped);
+    }
   }
 }
 
@@ -95,9 +98,11 @@ TEST(StripColorCodesRandom, MatchesTheElevenLiteralPassesOfTheReference) {
     ASSERT_EQ(StripColorCodes(text), expected) << "text: " << text;
     ASSERT_EQ(strippedLength(text), expected.size()) << "text: " << text;
     const std::string padded = text + "^7^7^7^7^7^7^7^7";
-    std::string copy(text.size() + 16, '#');
-    copy.resize(copyStripped(padded.data(), text.size(), copy.data()));
-    ASSERT_EQ(copy, expected) << "text: " << text;
+    for (const StrippedCopy copyOf : strippedCopies()) {
+      std::string copy(text.size() + 16, '#');
+      copy.resize(copyOf(padded.data(), text.size(), copy.data()));
+      ASSERT_EQ(copy, expected) << "text: " << text;
+    }
   }
 }
 
@@ -117,9 +122,11 @@ TEST(StripColorCodesRandom, LongTextsWithoutCaretRunsMatchTheReference) {
     }
     const std::string expected = literal::StripColorCodes(text);
     const std::string padded = text + std::string(16, '7');
-    std::string copy(text.size() + 16, '#');
-    copy.resize(copyStripped(padded.data(), text.size(), copy.data()));
-    ASSERT_EQ(copy, expected) << "text: " << text;
+    for (const StrippedCopy copyOf : strippedCopies()) {
+      std::string copy(text.size() + 16, '#');
+      copy.resize(copyOf(padded.data(), text.size(), copy.data()));
+      ASSERT_EQ(copy, expected) << "text: " << text;
+    }
   }
 }
 
