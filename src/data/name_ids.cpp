@@ -1,6 +1,7 @@
 #include "data/name_ids.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace korvex {
 namespace {
@@ -18,7 +19,10 @@ void prefetch(const void* at) {
 }  // namespace
 
 std::uint32_t NameIds::find(std::string_view name) const {
-  if (slots_.empty()) return kNone;
+  if (slots_.empty()) {
+    if (names_.empty()) return kNone;
+    restoreLookup();
+  }
   const std::uint64_t h = hash(name);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = h & mask;; i = (i + 1) & mask) {
@@ -70,7 +74,17 @@ std::uint32_t NameIds::internSlowly(std::string_view name) {
   }
 }
 
-void NameIds::place(std::uint64_t slot) {
+void NameIds::releaseLookup() {
+  if (!names_.empty()) slots_ = {};
+}
+
+void NameIds::restoreLookup() const {
+  // At most half full, as intern() keeps the table.
+  slots_ = PageVector<std::uint64_t>::zeroed(std::bit_ceil(std::max<std::size_t>(64, (names_.size() + 1) * 2)));
+  for (std::uint32_t id = 0; id < names_.size(); ++id) place(slotOf(hash(names_[id]), id));
+}
+
+void NameIds::place(std::uint64_t slot) const {
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = (slot >> 32) & mask;
   while (slots_[i] != 0) i = (i + 1) & mask;
@@ -78,6 +92,10 @@ void NameIds::place(std::uint64_t slot) {
 }
 
 void NameIds::grow() {
+  if (slots_.empty() && !names_.empty()) {
+    restoreLookup();
+    return;
+  }
   PageVector<std::uint64_t> old = PageVector<std::uint64_t>::zeroed(slots_.empty() ? 64 : slots_.size() * 2);
   old.swap(slots_);
   for (const std::uint64_t slot : old) {

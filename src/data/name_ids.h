@@ -19,7 +19,8 @@ namespace korvex {
 // hash is keyed per run, and should an operation still probe a long run of
 // slots (names made to collide under the quick hash), the table changes for
 // good to SipHash. Numbers never depend on the hash.
-// One table is used by one thread at a time.
+// One table is used by one thread at a time (find() included, which may
+// write the table: see releaseLookup).
 class NameIds {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
@@ -45,6 +46,11 @@ class NameIds {
 
   // Whether the table has given up the quick hash.
   bool usesSipHash() const { return sip_; }
+
+  // Frees the slots while the names and their numbers stay: for when the
+  // names are only read by number for a while. The next find() or intern()
+  // places every name again first (so even find() then writes the table).
+  void releaseLookup();
 
   // Equal texts; short ones (most names) by a few word compares.
   static bool sameText(std::string_view a, std::string_view b) {
@@ -94,7 +100,9 @@ class NameIds {
   void grow();
   // Every name hashed again (after the change of hash).
   void rehash();
-  void place(std::uint64_t slot);
+  void place(std::uint64_t slot) const;
+  // Slots for the names there are, after releaseLookup().
+  void restoreLookup() const;
   static std::uint64_t word8(const char* at) {
     std::uint64_t v;
     std::memcpy(&v, at, 8);
@@ -122,7 +130,8 @@ class NameIds {
   // probes, which land anywhere in the slots, most of their misses of the
   // address translation.
   RowVector names_;
-  PageVector<std::uint64_t> slots_;
+  // (Mutable: find() restores them after releaseLookup().)
+  mutable PageVector<std::uint64_t> slots_;
 };
 
 // In front of NameIds for texts that are nearly always a few fixed strings of

@@ -51,6 +51,10 @@ void GetIndividualPlayers(Form1& form) {
       return form.List7.row(r).find(kSuicideKiller) == std::string_view::npos;
     });
   }
+  // The stages after this one go by the numbers kept in the tables and the
+  // kill index: the slots of the kill table's names, tens of megabytes with
+  // millions of names, wait until a name is looked up again.
+  form.killNames.releaseLookup();
 }
 
 }  // namespace korvex

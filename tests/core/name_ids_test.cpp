@@ -96,6 +96,55 @@ TEST(NameIds, NumbersABatchAsOneByOne) {
   }
 }
 
+// A table whose slots were released numbers names as before: looked up,
+// interned again or anew, one by one or in a batch, under either hash, and
+// released more than once.
+TEST(NameIds, ReleasedSlotsComeBackWithTheSameNumbers) {
+  struct Case {
+    const char* what;
+    HashKey key;
+    std::vector<std::string> names;
+    bool sip;
+  };
+  std::vector<std::string> plain, colliding;
+  for (std::uint32_t i = 0; i < 3000; ++i) plain.push_back("p" + std::to_string(i));
+  for (std::uint32_t i = 0; i < 3000; ++i) {
+    std::string name(8, '\0');
+    for (int b = 0; b < 4; ++b) name += static_cast<char>(i >> (8 * b));
+    colliding.push_back(name);
+  }
+  const std::vector<Case> cases = {{"quick hash", runHashKey(), plain, false},
+                                   {"SipHash after collisions", HashKey{12345, 0}, colliding, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t half = c.names.size() / 2;
+    NameIds ids(c.key);
+    for (std::size_t i = 0; i < half; ++i) ids.intern(c.names[i]);
+    ASSERT_EQ(ids.usesSipHash(), c.sip);
+
+    ids.releaseLookup();
+    EXPECT_EQ(ids.size(), half);
+    EXPECT_EQ(ids.name(7), c.names[7]);
+    for (std::uint32_t i = 0; i < half; ++i) ASSERT_EQ(ids.find(c.names[i]), i);
+    EXPECT_EQ(ids.find(c.names[half]), NameIds::kNone);
+
+    ids.releaseLookup();
+    for (std::uint32_t i = 0; i < c.names.size(); ++i) ASSERT_EQ(ids.intern(c.names[i]), i);
+
+    ids.releaseLookup();
+    std::vector<std::string_view> views(c.names.begin(), c.names.end());
+    views.push_back("new");
+    std::vector<std::uint32_t> got(views.size());
+    ids.internAll(views, got.data());
+    for (std::uint32_t i = 0; i < views.size(); ++i) ASSERT_EQ(got[i], i);
+    EXPECT_EQ(ids.usesSipHash(), c.sip);
+  }
+  NameIds empty;
+  empty.releaseLookup();
+  EXPECT_EQ(empty.find("a"), NameIds::kNone);
+  EXPECT_EQ(empty.intern("a"), 0u);
+}
+
 TEST(KeyedHash, DependsOnTheKeyAndOnEveryByte) {
   const HashKey a{1, 2}, b{1, 3};
   for (auto hash : {quickHash, sipHash13}) {
