@@ -57,12 +57,12 @@ void KeptText::writeTo(int fd, std::uint64_t offset) {
   at_ = offset;
 }
 
-void KeptText::write(Block& block) {
-  if (!error_ && block.used > block.written) {
-    error_ = writeAt(fd_, at_, {block.data + block.written, block.used - block.written});
-  }
-  at_ += block.used - block.written;
-  block.written = block.used;
+void KeptText::write(Block& block, WriteUpTo upTo) {
+  std::size_t length = block.used - block.written;
+  if (upTo == WriteUpTo::Boundary) length = lengthToBoundary(at_, length);
+  if (!error_ && length > 0) error_ = writeAt(fd_, at_, {block.data + block.written, length});
+  at_ += length;
+  block.written += length;
 }
 
 FileError KeptText::finish(int fd, std::uint64_t offset) {

@@ -44,7 +44,7 @@ class KeptText {
     const auto size = static_cast<std::size_t>(end - (block.data + block.used));
     block.used += size;
     bytes_ += size;
-    if (fd_ >= 0 && block.used - block.written >= kWriteSize) write(block);
+    if (fd_ >= 0 && block.used - block.written >= kWriteSize) write(block, WriteUpTo::Boundary);
   }
 
   // From now on the text also goes to fd from offset on ("logoutput.txt"),
@@ -64,8 +64,11 @@ class KeptText {
   static constexpr std::size_t kSpare = 16;
   static constexpr std::size_t kWriteSize = 256 * 1024;
   static constexpr std::size_t kLargeBlock = 2 << 20;
+  enum class WriteUpTo { End, Boundary };
   void grow(std::size_t bytes);
-  void write(Block& block);
+  // Writes the block's bytes not written yet: all of them, or those up to
+  // the last boundary of the file (io/text_file.h) they reach.
+  void write(Block& block, WriteUpTo upTo = WriteUpTo::End);
   void release();
 
   std::vector<Block> blocks_;

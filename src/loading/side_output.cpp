@@ -1,6 +1,7 @@
 #include "loading/side_output.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "io/text_file.h"
 
@@ -33,7 +34,7 @@ void SideOutput::makeRoom(std::size_t bytes) {
     }
   }
   if (fd_ >= 0 && size_ > 0) {
-    flush();
+    flush(WriteUpTo::Boundary);
     if (capacity_ - size_ >= bytes) return;
   }
   // Held bytes grow; written ones need a buffer of the usual size.
@@ -45,11 +46,13 @@ void SideOutput::makeRoom(std::size_t bytes) {
   capacity_ = capacity;
 }
 
-void SideOutput::flush() {
+void SideOutput::flush(WriteUpTo upTo) {
   if (fd_ < 0) return;
-  if (!error_ && size_ > 0) error_ = writeAt(fd_, at_, {data_.get(), size_});
-  at_ += size_;
-  size_ = 0;
+  const std::size_t length = upTo == WriteUpTo::Boundary ? lengthToBoundary(at_, size_) : size_;
+  if (!error_ && length > 0) error_ = writeAt(fd_, at_, {data_.get(), length});
+  at_ += length;
+  size_ -= length;
+  if (size_ > 0) std::memmove(data_.get(), data_.get() + length, size_);
 }
 
 FileError SideOutput::finish() {

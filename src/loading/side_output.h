@@ -66,8 +66,11 @@ class SideOutput {
   static constexpr std::size_t kSpare = 16;
   static constexpr std::size_t kBuffer = 256 * 1024;
 
+  enum class WriteUpTo { End, Boundary };
   void makeRoom(std::size_t bytes);
-  void flush();
+  // Writes what is buffered: all of it, or up to the last boundary of the
+  // file (io/text_file.h) it reaches.
+  void flush(WriteUpTo upTo = WriteUpTo::End);
 
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;
