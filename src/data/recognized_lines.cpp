@@ -17,14 +17,19 @@ void RecognizedLines::settle() {
     }
   }
   std::array<std::uint32_t, kPending> ids;
-  names.internAll(std::span(unknown.data(), count), ids.data());
+  if (count > 0) names.internAll(std::span(unknown.data(), count), ids.data());
   for (std::size_t j = 0; j < count; ++j) {
     pendingIds_[at[j]] = ids[j];
     recent_[markOf(unknown[j])] = ids[j] + 1;
   }
-  for (std::size_t i = 0; i < pendingNames_; i += 2) {
-    killers.push_back(pendingIds_[i]);
-    victims.push_back(pendingIds_[i + 1]);
+  // The records' columns grow once for all of them.
+  const std::size_t records = pendingNames_ / 2;
+  const std::size_t first = killers.size();
+  killers.growUninitialized(records);
+  victims.growUninitialized(records);
+  for (std::size_t k = 0; k < records; ++k) {
+    killers[first + k] = pendingIds_[2 * k];
+    victims[first + k] = pendingIds_[2 * k + 1];
   }
   pendingNames_ = 0;
 }
