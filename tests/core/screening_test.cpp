@@ -90,8 +90,9 @@ LineFate fateByTheRule(std::string_view line) {
 }
 
 // Lines made of the texts screening looks for, pieces of them and filler,
-// at every place of the blocks the tests read; the bytes after a line
-// continue the texts it ends with and must not complete them.
+// at every place of the blocks the tests read; the bytes after a line (or
+// after its break, as the loader reads it) continue the texts it ends with
+// and must not complete them.
 TEST(ScreeningRandom, AgreesWithTheSubstringTestsWhateverFollowsTheLine) {
   constexpr std::string_view kPieces[] = {
       "^7", "^", "7", ":", " ", "e", "a", "xy", "Sentry Gun was destroyed by ", "Sentry Gun was destroyed",
@@ -109,6 +110,15 @@ TEST(ScreeningRandom, AgreesWithTheSubstringTestsWhateverFollowsTheLine) {
     ASSERT_EQ(screenLine(line), expected) << "line: " << line;
     std::string padded = line + std::string(kAfter) + std::string(kLinePadding, 'e');
     ASSERT_EQ(screenPaddedLine(padded.data(), line.size()), expected) << "line: " << line;
+    // As the loader sees it: the line ends at a break, more text after it.
+    for (const char* lineBreak : {"\n", "\r\n"}) {
+      std::string walked = line + lineBreak + std::string(kAfter);
+      const std::size_t stop = walked.size();
+      walked.append(kLinePadding, 'e');
+      const LineMarks marks = markLine<true>(walked.data(), walked.data() + stop);
+      ASSERT_EQ(marks.end, walked.data() + line.size()) << "line: " << line;
+      ASSERT_EQ(screenMarkedLine(walked.data(), marks), expected) << "line: " << line;
+    }
   }
 }
 
