@@ -113,6 +113,79 @@ class PiecePool {
   bool stopping_ = false;
 };
 
+}  // namespace
+
+struct BackgroundTask::State {
+  std::function<void()> task;
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  std::exception_ptr failure;
+
+  void run() {
+    std::exception_ptr caught;
+    try {
+      task();
+    } catch (...) {
+      caught = std::current_exception();
+    }
+    std::lock_guard lock(mutex);
+    failure = caught;
+    done = true;
+    ended.notify_all();
+  }
+};
+
+namespace {
+
+// The thread that runs background tasks, in the order they come.
+class BackgroundThread {
+ public:
+  // False when no thread can be had.
+  bool start(std::shared_ptr<BackgroundTask::State> task) {
+    std::lock_guard lock(mutex_);
+    if (!thread_.joinable()) {
+      try {
+        thread_ = std::thread([this] { serve(); });
+      } catch (const std::exception&) {
+        return false;
+      }
+    }
+    queue_.push_back(std::move(task));
+    wake_.notify_one();
+    return true;
+  }
+
+  ~BackgroundThread() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void serve() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      std::shared_ptr<BackgroundTask::State> task = std::move(queue_.front());
+      queue_.erase(queue_.begin());
+      lock.unlock();
+      task->run();
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<std::shared_ptr<BackgroundTask::State>> queue_;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
 thread_local bool inPiece = false;
 
 // Marks the running thread as inside a piece, also when the piece throws.
@@ -150,6 +223,28 @@ std::size_t availableCores() {
 std::size_t pieceCount(std::size_t items, std::size_t minimum) {
   minimum = std::max<std::size_t>(1, minimum / KORVEX_PIECE_MINIMUM_DIVISOR);
   return std::max<std::size_t>(1, std::min(availableCores(), items / minimum));
+}
+
+BackgroundTask::BackgroundTask(std::function<void()> task) : state_(std::make_shared<State>()) {
+  state_->task = std::move(task);
+  static BackgroundThread thread;
+  if (availableCores() > 1 && thread.start(state_)) return;
+  state_->run();
+}
+
+BackgroundTask::~BackgroundTask() {
+  std::unique_lock lock(state_->mutex);
+  state_->ended.wait(lock, [&] { return state_->done; });
+}
+
+void BackgroundTask::wait() {
+  std::exception_ptr failure;
+  {
+    std::unique_lock lock(state_->mutex);
+    state_->ended.wait(lock, [&] { return state_->done; });
+    failure = std::exchange(state_->failure, nullptr);
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 void runPieces(std::size_t pieces, const std::function<void(std::size_t)>& work) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <functional>
+#include <memory>
 
 namespace korvex {
 
@@ -26,6 +28,28 @@ std::size_t pieceCount(std::size_t items, std::size_t minimum);
 // ended. May be called from several threads at once: batches run one at a
 // time.
 void runPieces(std::size_t pieces, const std::function<void(std::size_t)>& work);
+
+// Runs a task beside the calling thread, on a thread started once and kept
+// for the program's lifetime (tasks handed to it run one after another), and
+// returns at once; on a single core, or when no thread can be had, the task
+// runs before the constructor returns. wait() returns once the task has
+// ended and rethrows what it threw; the destructor waits too, and drops it.
+//
+// Threads: one object is used from one thread; any number may run at once.
+class BackgroundTask {
+ public:
+  explicit BackgroundTask(std::function<void()> task);
+  ~BackgroundTask();
+  BackgroundTask(const BackgroundTask&) = delete;
+  BackgroundTask& operator=(const BackgroundTask&) = delete;
+
+  void wait();
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
 
 template <class Work>
 void forEachPiece(std::size_t pieces, Work work) {

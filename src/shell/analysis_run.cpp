@@ -18,6 +18,7 @@
 #include "report/report_numbers.h"
 #include "shell/export_files.h"
 #include "shell/html_path.h"
+#include "shell/unknown_lines.h"
 #include "stats/indiv_stats.h"
 #include "teams/roster.h"
 #include "teams/team_resolution.h"
@@ -121,6 +122,9 @@ RunOutcome AnalysisShell::analyse(int teamPasses, bool process) {
   host_.setVisible(true);
   host_.setValue(10);
   KillCheck(form_);
+  // From here on List1 holds the rows no rule took, and no longer changes:
+  // they are written while the statistics and the report are made.
+  UnknownLinesFile unknown(form_.List1, host_.sideFileDir());
   GetIndividualPlayers(form_);
   host_.setValue(20);
   SplitByColor(form_);
@@ -134,7 +138,7 @@ RunOutcome AnalysisShell::analyse(int teamPasses, bool process) {
   });
   if (process) host_.setProcessCaption("Process");
   host_.setValue(host_.maximum());
-  subOpenHtml(reportWritten);
+  subOpenHtml(unknown, reportWritten);
   host_.setVisible(false);
   if (process) ClearLists();
   if (!reportWritten) return RunOutcome::ReportNotWritten;
@@ -226,15 +230,10 @@ bool AnalysisShell::writeExports(std::size_t blue, std::size_t red, bool reportW
   return written;
 }
 
-void AnalysisShell::subOpenHtml(bool reportWritten) {
-  const std::filesystem::path dir = host_.sideFileDir();
-  PrivateFile unknown(dir);
-  std::uint64_t size = 0;
-  for (std::string_view row : form_.List1.rows()) size += row.size() + 2;
-  LineFile lines(unknown, 0, size);
-  for (std::string_view row : form_.List1.rows()) lines.writeLine(row);
-  FileError error = lines.close();
-  if (!error) error = publishUnlessInput(unknown, dir / kUnknownFile, sequence_.inputs);
+void AnalysisShell::subOpenHtml(UnknownLinesFile& unknown, bool reportWritten) {
+  const std::filesystem::path& dir = unknown.dir();
+  FileError error = unknown.wait();
+  if (!error) error = publishUnlessInput(unknown.file(), dir / kUnknownFile, sequence_.inputs);
   if (error) sideProblems_.report(dir / kUnknownFile, error.reason);
   // The path is derived anew, as for the report itself.
   const auto report = reportPath();

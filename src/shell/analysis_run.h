@@ -13,6 +13,8 @@
 
 namespace korvex {
 
+class UnknownLinesFile;
+
 inline constexpr const char* kUnknownFile = "unknown.txt";
 
 // How a command ended, for a host that needs to tell (the command line's
@@ -80,7 +82,8 @@ class AnalysisShell {
   bool writeReport(std::size_t blue, std::size_t red);
   bool writeExports(std::size_t blue, std::size_t red, bool reportWritten);
   std::filesystem::path reportPath();
-  void subOpenHtml(bool reportWritten);
+  // Puts "unknown.txt" in place once its rows are written, then opens the report.
+  void subOpenHtml(UnknownLinesFile& unknown, bool reportWritten);
 
   Host& host_;
   Form1 form_;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -75,6 +76,31 @@ TEST(PiecePool, PiecesWithinAPieceRunInOrderOnItsThread) {
     });
   });
   for (const auto& order : inner) EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+}
+
+// Tasks beside the caller, many at once, some while pieces run: each runs
+// once, what it wrote is there once it is waited for, and what it threw is
+// thrown by wait(); one dropped unwaited ends before its object goes.
+TEST(BackgroundTask, EachRunsOnceAndIsWaitedFor) {
+  for (int round = 0; round < 200; ++round) {
+    std::vector<int> written(8, 0);
+    std::atomic<int> dropped{0};
+    {
+      std::vector<std::unique_ptr<BackgroundTask>> tasks;
+      for (std::size_t t = 0; t < written.size(); ++t) {
+        tasks.push_back(std::make_unique<BackgroundTask>([&written, t] { written[t] += 1; }));
+      }
+      std::atomic<int> pieces{0};
+      runPieces(16, [&](std::size_t) { pieces.fetch_add(1); });
+      EXPECT_EQ(pieces.load(), 16);
+      for (const auto& task : tasks) task->wait();
+      for (std::size_t t = 0; t < written.size(); ++t) ASSERT_EQ(written[t], 1) << "task " << t;
+      BackgroundTask unwaited([&] { dropped.fetch_add(1); });
+    }
+    EXPECT_EQ(dropped.load(), 1) << "round " << round;
+    BackgroundTask failing([] { throw std::runtime_error("task failed"); });
+    EXPECT_THROW(failing.wait(), std::runtime_error) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#include "shell/unknown_lines.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "io/text_file.h"
+
+namespace korvex {
+
+UnknownLinesFile::UnknownLinesFile(const Table& rows, const std::filesystem::path& dir)
+    : rows_(rows), dir_(dir) {
+  writing_.emplace([this] { write(); });
+}
+
+void UnknownLinesFile::write() {
+  file_ = PrivateFile(dir_);
+  std::uint64_t size = 0;
+  for (std::string_view row : rows_.rows()) size += row.size() + 2;
+  LineFile lines(file_, 0, size);
+  for (std::string_view row : rows_.rows()) lines.writeLine(row);
+  error_ = lines.close();
+}
+
+FileError UnknownLinesFile::wait() {
+  writing_->wait();
+  return error_;
+}
+
+}  // namespace korvex
