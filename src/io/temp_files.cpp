@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <mutex>
 #include <random>
 #include <set>
@@ -48,6 +49,36 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 bool hasNoHardLinks(int error) {
   return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
+}
+
+// Gives the file named link (a second name of a file of ours) the name
+// target, replacing whatever stood there in one step; link's name is gone
+// afterwards. A regular file standing there is swapped with ours and then
+// removed: a rename over it would be the same one step for anyone opening
+// target, but some file systems (ext4) start writing the new file's pages
+// out within a rename that replaces a file, and the program would wait for
+// that; swapped, they are written out later, as after any write.
+int replaceWith(const std::filesystem::path& link, const std::filesystem::path& target) {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+  struct stat there {};
+  if (::lstat(target.c_str(), &there) == 0 && S_ISREG(there.st_mode) &&
+      ::renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    struct stat swapped {};
+    if (::lstat(link.c_str(), &swapped) == 0 && S_ISREG(swapped.st_mode)) {
+      ::unlink(link.c_str());
+      return 0;
+    }
+    // Something else came to stand there meanwhile: it goes back, and is
+    // replaced as by a rename. Should it not go back, it keeps link's name.
+    if (::renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) return errno;
+  }
+#endif
+  if (::rename(link.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(link.c_str());
+    return error;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -108,12 +139,7 @@ int publish(const std::filesystem::path& name, int fd, const std::filesystem::pa
       ::unlink(link.c_str());
       return ESTALE;
     }
-    if (::rename(link.c_str(), target.c_str()) != 0) {
-      const int error = errno;
-      ::unlink(link.c_str());
-      return error;
-    }
-    return 0;
+    return replaceWith(link, target);
   }
   return EEXIST;
 }
