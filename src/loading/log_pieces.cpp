@@ -1,6 +1,7 @@
 #include "loading/log_pieces.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -30,18 +31,35 @@ std::size_t piecesFor(std::uint64_t bytes, std::size_t maxPieces) {
 }
 
 // Puts each piece's parts of the three side files in their places as soon
-// as it and every piece before it have ended, while later pieces are still
-// walked: the file system takes writes into one file one at a time, and so
-// they overlap the walk instead of following it. The first piece's parts go
-// to their places as it walks.
+// as every piece before it has ended: the file system takes writes into one
+// file one at a time, and so they overlap the walk instead of following it.
+// A piece still walking when its place becomes known writes its parts from
+// then on itself, as it goes, as the first piece does from its start: its
+// bytes are written once, while they are still in the cache, on the thread
+// that made them, and none is left to write after the walk.
 //
-// Threads: ended() is called from the pieces' threads; the parts of one
-// piece at a time are written.
+// Threads: ended() and streamOnceKnown() are called from the pieces'
+// threads; the parts of one ended piece at a time are placed, and a piece's
+// own thread takes over its parts only until it ends.
 class PartPlacer {
  public:
   PartPlacer(std::vector<PieceLoad>& loads, const SideFiles& files, const PrivateFile& logOutput,
              std::uint64_t logOutputAt)
-      : loads_(loads), files_(files), logOutput_(logOutput), ended_(loads.size(), 0), keptAt_(logOutputAt) {}
+      : loads_(loads),
+        files_(files),
+        logOutput_(logOutput),
+        ended_(loads.size(), 0),
+        places_(loads.size()),
+        keptAt_(logOutputAt) {}
+
+  // Called by piece i's own thread while it walks: once its place is known,
+  // what it holds goes there and the rest follows as it is made.
+  void streamOnceKnown(std::size_t i) {
+    PieceLoad& load = loads_[i];
+    if (load.placed || !places_[i].known.load(std::memory_order_acquire)) return;
+    const Place& place = places_[i];
+    writeFrom(load, place.keptAt, place.ignoredAt, place.chatAt);
+  }
 
   void ended(std::size_t piece) {
     std::unique_lock lock(mutex_);
@@ -56,19 +74,40 @@ class PartPlacer {
       // After a piece that failed, nothing of this walk is kept.
       next_ = placed ? i + 1 : loads_.size();
     }
+    // The piece now first still walks: it learns where its parts go.
+    if (next_ < loads_.size()) {
+      Place& place = places_[next_];
+      if (!place.known.load(std::memory_order_relaxed)) {
+        place.keptAt = keptAt_;
+        place.ignoredAt = ignoredAt_;
+        place.chatAt = chatAt_;
+        place.known.store(true, std::memory_order_release);
+      }
+    }
     placing_ = false;
   }
 
  private:
+  // Where a piece's parts begin: set once, before `known`, by the thread
+  // placing; read by the piece's own thread after it sees `known`.
+  struct Place {
+    std::atomic<bool> known{false};
+    std::uint64_t keptAt = 0, ignoredAt = 0, chatAt = 0;
+  };
+
+  void writeFrom(PieceLoad& load, std::uint64_t keptAt, std::uint64_t ignoredAt, std::uint64_t chatAt) {
+    if (files_.ignored.isOpen()) load.ignored.writeTo(files_.ignored.fd(), ignoredAt);
+    if (files_.chat.isOpen()) load.chat.writeTo(files_.chat.fd(), chatAt);
+    if (logOutput_.isOpen()) load.kept.finish(logOutput_.fd(), keptAt);
+    load.placed = true;
+  }
+
   bool place(std::size_t i) {
     PieceLoad& load = loads_[i];
     if (load.status != PieceLoad::Status::Complete) return false;
-    if (i > 0) {
-      if (files_.ignored.isOpen()) load.ignored.writeTo(files_.ignored.fd(), ignoredAt_);
-      if (files_.chat.isOpen()) load.chat.writeTo(files_.chat.fd(), chatAt_);
-      if (logOutput_.isOpen()) load.kept.finish(logOutput_.fd(), keptAt_);
-      load.placed = true;
-    }
+    if (i > 0 && !load.placed) writeFrom(load, keptAt_, ignoredAt_, chatAt_);
+    // The rows join the first piece's while later pieces are still walked.
+    if (i > 0) loads_[0].rows.append(std::move(load.rows));
     keptAt_ += load.kept.bytes();
     ignoredAt_ += load.ignored.bytes();
     chatAt_ += load.chat.bytes();
@@ -80,6 +119,7 @@ class PartPlacer {
   const PrivateFile& logOutput_;
   std::mutex mutex_;
   std::vector<char> ended_;
+  std::vector<Place> places_;
   std::size_t next_ = 0;  // the first piece not yet placed
   bool placing_ = false;
   // Where the next piece's parts go; only the thread placing uses them.
@@ -112,14 +152,23 @@ std::vector<PieceLoad> loadPieces(const LogBytes& log, const RowRecognizerFactor
   if (logOutput.isOpen()) loads[0].kept.writeTo(logOutput.fd(), logOutputAt);
   PartPlacer placer(loads, files, logOutput, logOutputAt);
   forEachPiece(pieces, [&](std::size_t i) {
-    // The later pieces hold their side-file bytes in private files of their
-    // own, made by the piece's own thread.
+    PieceLoad& load = loads[i];
     if (i > 0) {
-      loads[i].ignored.spill(PrivateFile(files.dir));
-      loads[i].chat.spill(PrivateFile(files.dir));
+      placer.streamOnceKnown(i);
+      // A later piece whose place is not known yet holds its side-file bytes
+      // in private files of its own, made by the piece's own thread.
+      if (!load.placed) {
+        load.ignored.spill(PrivateFile(files.dir));
+        load.chat.spill(PrivateFile(files.dir));
+        load.betweenBlocks = [&placer, i] { placer.streamOnceKnown(i); };
+      }
     }
     std::unique_ptr<RowRecognizer> rules = recognizer != nullptr ? (*recognizer)() : nullptr;
-    loadPiece(log, boundary(i), boundary(i + 1), rules.get(), loads[i]);
+    loadPiece(log, boundary(i), boundary(i + 1), rules.get(), load);
+    load.betweenBlocks = nullptr;
+    // The records wait for the recognition stage: they keep no room they do
+    // not use, given back here, side by side.
+    load.recognized.shrinkToFit();
     if (pieces > 1) placer.ended(i);
   });
   return loads;

@@ -214,6 +214,7 @@ void walk(const LogBytes& log, std::uint64_t begin, std::uint64_t end, RowRecogn
     at += static_cast<std::uint64_t>(p - data);
     filled = rest;
     if (!seekingStart) letGoTo = letGo(log, letGoTo, at);
+    if (into.betweenBlocks) into.betweenBlocks();
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "data/line_rows.h"
 #include "data/recognized_lines.h"
@@ -37,7 +38,10 @@ struct PieceLoad {
   SideOutput ignored, chat;
   Status status = Status::Complete;
   int error = 0;      // errno value, when Failed
-  bool placed = false;  // its side-file parts went to their places as it ended
+  bool placed = false;  // its side-file parts are in their places; later bytes follow as they come
+  // Called by the walking thread after each block of the log: where a
+  // piece's parts of the side files begin may become known while it walks.
+  std::function<void()> betweenBlocks;
 };
 
 // Loads the lines of the log that begin in [begin, end) of its bytes: one
