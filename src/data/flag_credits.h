@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/flag_event_index.h"
+#include "data/page_allocator.h"
 #include "data/prefetch.h"
 
 namespace korvex {
@@ -64,7 +65,7 @@ class FlagCredits {
   }
 
  private:
-  std::vector<std::uint32_t> creditOf_;  // by name: its credit; 0 is the empty credit
+  PageBackedVector<std::uint32_t> creditOf_;  // by name: its credit; 0 is the empty credit
   std::vector<Credit> credits_;
 };
 

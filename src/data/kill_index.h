@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/name_ids.h"
+#include "data/page_allocator.h"
 #include "data/table.h"
 #include "data/weapon_methods.h"
 
@@ -27,10 +28,10 @@ struct KillIndex {
   const NameIds& names() const { return shared_ != nullptr ? *shared_ : own_; }
   std::span<const std::uint32_t> killer;  // by record
   std::span<const std::uint32_t> victim;  // by record
-  std::vector<std::uint8_t> method;       // by record
+  PageBackedVector<std::uint8_t> method;  // by record
   // By name: the first record with that name as killer or as victim of a
   // real kill (killer not "Himself").
-  std::vector<std::uint64_t> firstKill;
+  PageBackedVector<std::uint64_t> firstKill;
 
   std::size_t records() const { return killer.size(); }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/page_allocator.h"
 #include "data/weapon_methods.h"
 
 namespace korvex {
@@ -38,20 +39,21 @@ class WeaponTallies {
 // number of players; a slot never seen is an empty name with zero counts.
 // Names are views of table rows (they live as long as the tables' text, see
 // forgetNames) and teams are views of the program's own "Red" and "Blue":
-// with millions of players a slot costs no copy of its name.
+// with millions of players a slot costs no copy of its name, and the
+// arrays of that many slots come in huge pages.
 struct PlayerSlots {
-  std::vector<std::string_view> strName;
-  std::vector<std::string_view> strTeam;  // "Red", "Blue" or ""
-  std::vector<Count> intFrags;
-  std::vector<Count> intDeaths;
-  std::vector<Count> intSuicides;
-  std::vector<Count> intFlagGrabs;
-  std::vector<Count> intFCDefends;
-  std::vector<Count> intFlagCaptures;
-  std::vector<Count> intFlagDefends;
-  std::vector<Count> intBaseDefends;
-  std::vector<Count> intFCKills;
-  std::vector<Count> intSentKill;
+  PageBackedVector<std::string_view> strName;
+  PageBackedVector<std::string_view> strTeam;  // "Red", "Blue" or ""
+  PageBackedVector<Count> intFrags;
+  PageBackedVector<Count> intDeaths;
+  PageBackedVector<Count> intSuicides;
+  PageBackedVector<Count> intFlagGrabs;
+  PageBackedVector<Count> intFCDefends;
+  PageBackedVector<Count> intFlagCaptures;
+  PageBackedVector<Count> intFlagDefends;
+  PageBackedVector<Count> intBaseDefends;
+  PageBackedVector<Count> intFCKills;
+  PageBackedVector<Count> intSentKill;
   WeaponTallies intWeaponKills;
 
   std::size_t size() const { return strName.size(); }

@@ -222,16 +222,16 @@ class StatsPass {
     return (isPlayer_[id / 64] >> (id % 64) & 1) != 0 ? playerOf_[id] : NameIds::kNone;
   }
 
-  std::vector<std::uint32_t> playerOf_;  // by name: its number among the team players, or kNone
+  PageBackedVector<std::uint32_t> playerOf_;  // by name: its number among the team players, or kNone
   std::vector<std::uint64_t> isPlayer_;  // by name, a bit: whether playerOf_ holds a number
-  std::vector<Count> killerCount_;       // by player
-  std::vector<Count> victimCount_;       // by player
+  PageBackedVector<Count> killerCount_;  // by player
+  PageBackedVector<Count> victimCount_;  // by player
   Buckets suicides_;                     // by player: the suicides of which it is the victim
-  std::vector<char> taken_;  // by record; not vector<bool>: columns read it side by side
+  PageBackedVector<char> taken_;  // by record; not vector<bool>: columns read it side by side
 };
 
 // The counts of the statistics lists after lstName, in column order.
-std::array<const std::vector<Count>*, StatisticsLists::kColumnCount - 1> countColumns(const PlayerSlots& slots) {
+std::array<const PageBackedVector<Count>*, StatisticsLists::kColumnCount - 1> countColumns(const PlayerSlots& slots) {
   return {&slots.intFrags,       &slots.intDeaths,      &slots.intSuicides,     &slots.intFlagGrabs,
           &slots.intFCDefends,   &slots.intFlagCaptures, &slots.intFlagDefends, &slots.intBaseDefends,
           &slots.intFCKills,     &slots.intSentKill};
@@ -247,7 +247,7 @@ void appendTeam(TextList& list, std::size_t column, const PlayerSlots& slots, st
     list.append("Totals");
     return;
   }
-  const std::vector<Count>& counts = *countColumns(slots)[column - 1];
+  const PageBackedVector<Count>& counts = *countColumns(slots)[column - 1];
   Count sum = 0;
   for (std::size_t s = first; s < last; ++s) {
     list.appendCount(counts[s]);

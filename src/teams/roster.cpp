@@ -23,7 +23,7 @@ void GetIndividualPlayers(Form1& form) {
   // from anywhere in the log).
   const NameIds& names = index.names();
   const std::size_t count = names.size();
-  std::vector<std::uint8_t> onRoster(count);
+  PageBackedVector<std::uint8_t> onRoster(count);
   const std::size_t pieces = pieceCount(count, kMinimumNamesPerPiece);
   forEachPiece(pieces, [&](std::size_t piece) {
     for (std::size_t id = count * piece / pieces; id < count * (piece + 1) / pieces; ++id) {

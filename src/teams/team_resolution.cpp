@@ -28,7 +28,7 @@ struct Join {
 // team marks and first records, then those records' names.
 constexpr std::size_t kAhead = 16;
 
-void prefetchAhead(const KillIndex& index, const std::vector<std::uint8_t>& teams,
+void prefetchAhead(const KillIndex& index, const PageBackedVector<std::uint8_t>& teams,
                    const std::vector<std::uint32_t>& rosterIds, std::size_t row, std::size_t last) {
   if (row + 2 * kAhead < last) {
     if (const std::uint32_t id = rosterIds[row + 2 * kAhead]; id != NameIds::kNone) {
@@ -46,7 +46,7 @@ void prefetchAhead(const KillIndex& index, const std::vector<std::uint8_t>& team
   }
 }
 
-void markTeam(std::vector<std::uint8_t>& teams, const std::vector<std::uint32_t>& teamIds,
+void markTeam(PageBackedVector<std::uint8_t>& teams, const std::vector<std::uint32_t>& teamIds,
               std::size_t rows, std::uint8_t team) {
   for (std::size_t r = 0; r < rows; ++r) {
     if (teamIds[r] != NameIds::kNone) teams[teamIds[r]] |= team;
@@ -91,7 +91,7 @@ void subCheckTeam(Form1& form) {
   const KillIndex& index = form.killIndex();
   // Who counts as placed is fixed when the pass begins: rows appended during
   // the pass lie beyond these counts.
-  std::vector<std::uint8_t> teams(index.names().size(), 0);
+  PageBackedVector<std::uint8_t> teams(index.names().size(), 0);
   markTeam(teams, form.nameIdsOf(form.List8), form.List8.count(), kBlue);
   markTeam(teams, form.nameIdsOf(form.List9), form.List9.count(), kRed);
   const std::vector<std::uint32_t>& rosterIds = form.nameIdsOf(form.List7);

@@ -314,7 +314,7 @@ TEST(IndivStats, FlagCountsMarkTheTeamSlotAtTheTeamRow) {
   StatisticsLists lists;
   RecordingProgress progress;
   GetIndivStats(form, lists, progress, [](std::size_t, std::size_t) {});
-  EXPECT_EQ(form.slots.strTeam, (std::vector<std::string_view>{"Red", "Blue", "x2", "x3"}));
+  EXPECT_EQ(form.slots.strTeam, (PageBackedVector<std::string_view>{"Red", "Blue", "x2", "x3"}));
 }
 
 // ---- The statistics lists ----

@@ -132,7 +132,7 @@ TEST(KillIndex, NumbersNamesInOrderOfAppearance) {
     EXPECT_EQ(numbersOf(index.victim), (std::vector<std::uint32_t>{1, 2, 0}));
     EXPECT_EQ(index.method[1], KillIndex::kSuicideMethod);
     EXPECT_EQ(index.method[2], KillIndex::kOtherMethod);
-    EXPECT_EQ(index.firstKill, (std::vector<std::uint64_t>{0, 0, 1, KillIndex::kNoRecord}));
+    EXPECT_EQ(index.firstKill, (PageBackedVector<std::uint64_t>{0, 0, 1, KillIndex::kNoRecord}));
   }
 }
 
