@@ -390,9 +390,13 @@ FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::stri
   if (textBytes == 0 || names.empty()) return;  // empty texts contain nothing
   // The marks of four-byte runs cost a walk over the texts; they pay off when
   // they spare the automaton many bytes of names.
-  std::size_t nameBytes = 0;
-  for (std::string_view name : names) nameBytes += name.size();
-  const TextFilter filter = filterOf(events, textBytes, nameBytes * 8 >= textBytes);
+  // (Counted only as far as that: millions of names need not all be read.)
+  bool manyNameBytes = false;
+  for (std::size_t i = 0, nameBytes = 0; i < names.size() && !manyNameBytes; ++i) {
+    nameBytes += names[i].size();
+    manyNameBytes = nameBytes * 8 >= textBytes;
+  }
+  const TextFilter filter = filterOf(events, textBytes, manyNameBytes);
   DistinctNames distinct;
   distinctCandidates(names, filter, distinct);
   if (distinct.sorted.empty()) return;

@@ -79,14 +79,35 @@ const std::vector<std::uint32_t>& Form1::nameIdsOf(const Table& table) {
   return cached.ids;
 }
 
-void Form1::appendName(Table& table, std::string_view name, std::uint32_t id) {
-  RowIds& cached = rowIdsOf(table);
+bool Form1::knowsAllRowsOf(const Table& table) {
+  const RowIds& cached = rowIdsOf(table);
   const std::array<std::uint64_t, 3> versions{List2.version(), List3.version(), List4.version()};
-  const bool known = &cached != &rowIds_[3] && killIndex_ && versions == killIndexVersions_ &&
-                     cached.indexBuild == killIndexBuilds_ && cached.rewrites == table.rewrites() &&
-                     cached.ids.size() == table.count();
+  return &cached != &rowIds_[3] && killIndex_ && versions == killIndexVersions_ &&
+         cached.indexBuild == killIndexBuilds_ && cached.rewrites == table.rewrites() &&
+         cached.ids.size() == table.count();
+}
+
+void Form1::appendName(Table& table, std::string_view name, std::uint32_t id) {
+  const bool known = knowsAllRowsOf(table);
   table.appendStored(name);
-  if (known) cached.ids.push_back(id);
+  if (known) rowIdsOf(table).ids.push_back(id);
+}
+
+void Form1::appendNames(Table& table, std::span<const std::uint32_t> ids) {
+  const NameIds& names = killIndex().names();
+  if (table.names() != nullptr) {
+    for (const std::uint32_t id : ids) appendName(table, names.name(id), id);
+    return;
+  }
+  const bool known = knowsAllRowsOf(table);
+  RowVector rows;
+  rows.growUninitialized(ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) rows[i] = names.name(ids[i]);
+  table.appendStored(std::move(rows));
+  if (known) {
+    std::vector<std::uint32_t>& cached = rowIdsOf(table).ids;
+    cached.insert(cached.end(), ids.begin(), ids.end());
+  }
 }
 
 }  // namespace korvex

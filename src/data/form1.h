@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -70,6 +71,9 @@ class Form1 {
   // Appends a name of the kill index (id its number there) to the roster or
   // a team table, keeping what nameIdsOf knows of the table.
   void appendName(Table& table, std::string_view name, std::uint32_t id);
+  // Appends the names with these numbers in the kill index, in order, as
+  // appendName would one by one; a table of views takes them in one piece.
+  void appendNames(Table& table, std::span<const std::uint32_t> ids);
   // Frees the kill index once its tables have changed (as when the
   // statistics take their records out), with the credits and row numbers
   // worked out from it: a later use builds them again anyway, and with
@@ -87,6 +91,9 @@ class Form1 {
   std::array<std::uint64_t, 3> killIndexVersions_{};
   std::uint64_t killIndexBuilds_ = 0;
   std::array<RowIds, 4> rowIds_;  // List7, List8, List9, any other table
+  // Whether what nameIdsOf knows of the table holds up to its last row, so
+  // that numbers of rows appended now may be added to it.
+  bool knowsAllRowsOf(const Table& table);
   RowIds& rowIdsOf(const Table& table) {
     return rowIds_[&table == &List7 ? 0 : &table == &List8 ? 1 : &table == &List9 ? 2 : 3];
   }

@@ -36,15 +36,17 @@ void GetIndividualPlayers(Form1& form) {
     if (id != NameIds::kNone) onRoster[id] = 1;
   }
   const bool hadRows = form.List7.count() > 0;
-  form.List7.reserve(form.List7.count() + count);
   // Killers first, then victims, each name at its first appearance.
+  PageBackedVector<std::uint32_t> joining;
+  joining.reserve(count);
   for (const std::span<const std::uint32_t>* column : {&index.killer, &index.victim}) {
     for (const std::uint32_t id : *column) {
       if (onRoster[id]) continue;
       onRoster[id] = 1;
-      form.appendName(form.List7, names.name(id), id);
+      joining.push_back(id);
     }
   }
+  form.appendNames(form.List7, joining);
   // Rows from before may hold it too.
   if (hadRows) {
     form.List7.keepIf([&](std::size_t r) {
