@@ -20,6 +20,23 @@ void Form1::clearTables() {
   flagEventIndex_.reset();
   killNameCredits_.reset();
   for (RowIds& cached : rowIds_) cached = {};
+  releaseTeamPlacementData();
+}
+
+const PageBackedVector<std::uint64_t>& Form1::firstKills() {
+  const KillIndex& index = killIndex();
+  if (firstKillsBuild_ != killIndexBuilds_) {
+    firstKills_ = {};  // the old ones' memory goes first
+    firstKills_ = index.firstKills();
+    firstKillsBuild_ = killIndexBuilds_;
+  }
+  return firstKills_;
+}
+
+void Form1::releaseTeamPlacementData() {
+  firstKills_ = {};
+  firstKillsBuild_ = 0;
+  rowIdsOf(List7) = {};
 }
 
 const FlagEventIndex& Form1::flagEventIndex() {

@@ -68,6 +68,13 @@ class Form1 {
   // and the statistics read these tables again and again while rows are
   // only appended: each row is looked up once.
   const std::vector<std::uint32_t>& nameIdsOf(const Table& table);
+  // The kill index's firstKills(), worked out on first use after each build
+  // of the index.
+  const PageBackedVector<std::uint64_t>& firstKills();
+  // Frees what only team placement reads, the first kills and the roster's
+  // numbers (the statistics, which come after it, need neither): with
+  // millions of names, tens of megabytes. They are worked out again if asked.
+  void releaseTeamPlacementData();
   // Appends a name of the kill index (id its number there) to the roster or
   // a team table, keeping what nameIdsOf knows of the table.
   void appendName(Table& table, std::string_view name, std::uint32_t id);
@@ -99,6 +106,8 @@ class Form1 {
   }
   std::unique_ptr<FlagEventIndex> flagEventIndex_;
   std::array<std::uint64_t, 2> flagEventIndexVersions_{};
+  PageBackedVector<std::uint64_t> firstKills_;
+  std::uint64_t firstKillsBuild_ = 0;  // the build of the index they are of; 0 for none
   std::unique_ptr<FlagCredits> killNameCredits_;
   std::array<std::uint64_t, 3> killNameCreditsVersions_{};  // kill index build, List5, List6
 };

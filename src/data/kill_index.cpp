@@ -43,7 +43,7 @@ KillIndex KillIndex::build(const Table& killers, const Table& victims, const Tab
   KillIndex index;
   if (!index.takeNumbers(killers, victims)) index.numberNames(killers, victims);
   index.codeMethods(methods);
-  index.findFirstKills();
+  index.himself_ = index.names().find(kHimself);
   return index;
 }
 
@@ -141,13 +141,14 @@ void KillIndex::codeMethods(const Table& methods) {
   for (std::size_t k = 0; k < n; ++k) method[k] = codes.of(methods.row(k));
 }
 
-void KillIndex::findFirstKills() {
-  const std::uint32_t himself = names().find(kHimself);
-  firstKill.assign(names().size(), kNoRecord);
+PageBackedVector<std::uint64_t> KillIndex::firstKills() const {
+  const std::uint32_t himself = himself_;
+  PageBackedVector<std::uint64_t> firstKill(names().size(), kNoRecord);
   for (std::size_t k = killer.size(); k-- > 0;) {
     firstKill[killer[k]] = k;
     if (killer[k] != himself) firstKill[victim[k]] = k;
   }
+  return firstKill;
 }
 
 }  // namespace korvex

@@ -29,11 +29,13 @@ struct KillIndex {
   std::span<const std::uint32_t> killer;  // by record
   std::span<const std::uint32_t> victim;  // by record
   PageBackedVector<std::uint8_t> method;  // by record
-  // By name: the first record with that name as killer or as victim of a
-  // real kill (killer not "Himself").
-  PageBackedVector<std::uint64_t> firstKill;
 
   std::size_t records() const { return killer.size(); }
+
+  // By name: the first record with that name as killer or as victim of a
+  // real kill (killer not "Himself"), or kNoRecord. Only team placement
+  // reads them: they are worked out on demand, not kept with the index.
+  PageBackedVector<std::uint64_t> firstKills() const;
 
   // When the killer and victim tables number their rows in one NameIds that
   // holds exactly the names above in that order (as the recognition stage
@@ -52,10 +54,12 @@ struct KillIndex {
   bool takeNumbers(const Table& killers, const Table& victims);
   void numberNames(const Table& killers, const Table& victims);
   void codeMethods(const Table& methods);
-  void findFirstKills();
 
   NameIds own_;
   const NameIds* shared_ = nullptr;
+  // The number of "Himself", found while the names can be looked up (later
+  // the table may have released its slots).
+  std::uint32_t himself_ = NameIds::kNone;
   std::vector<std::uint32_t> ownKiller_, ownVictim_;  // when numbered here
 };
 

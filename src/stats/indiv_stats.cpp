@@ -299,6 +299,7 @@ void GetIndivStats(Form1& form, StatisticsLists& lists, Progress& progress,
     std::fill(counts->begin(), counts->end(), 0);
   }
 
+  form.releaseTeamPlacementData();
   {
     const KillIndex& index = form.killIndex();
     StatsPass pass(form, index);

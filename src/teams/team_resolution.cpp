@@ -28,17 +28,18 @@ struct Join {
 // team marks and first records, then those records' names.
 constexpr std::size_t kAhead = 16;
 
-void prefetchAhead(const KillIndex& index, const PageBackedVector<std::uint8_t>& teams,
-                   const std::vector<std::uint32_t>& rosterIds, std::size_t row, std::size_t last) {
+void prefetchAhead(const KillIndex& index, const PageBackedVector<std::uint64_t>& firstKill,
+                   const PageBackedVector<std::uint8_t>& teams, const std::vector<std::uint32_t>& rosterIds,
+                   std::size_t row, std::size_t last) {
   if (row + 2 * kAhead < last) {
     if (const std::uint32_t id = rosterIds[row + 2 * kAhead]; id != NameIds::kNone) {
       prefetch(&teams[id]);
-      prefetch(&index.firstKill[id]);
+      prefetch(&firstKill[id]);
     }
   }
   if (row + kAhead < last) {
     if (const std::uint32_t id = rosterIds[row + kAhead]; id != NameIds::kNone) {
-      if (const std::uint64_t k = index.firstKill[id]; k != KillIndex::kNoRecord) {
+      if (const std::uint64_t k = firstKill[id]; k != KillIndex::kNoRecord) {
         prefetch(&index.killer[k]);
         prefetch(&index.victim[k]);
       }
@@ -88,6 +89,7 @@ void SplitByColor(Form1& form) {
 }
 
 void subCheckTeam(Form1& form) {
+  const PageBackedVector<std::uint64_t>& firstKill = form.firstKills();
   const KillIndex& index = form.killIndex();
   // Who counts as placed is fixed when the pass begins: rows appended during
   // the pass lie beyond these counts.
@@ -111,11 +113,11 @@ void subCheckTeam(Form1& form) {
     };
     const std::size_t last = players * (piece + 1) / pieces;
     for (std::size_t i = players * piece / pieces; i < last; ++i) {
-      prefetchAhead(index, teams, rosterIds, i, last);
+      prefetchAhead(index, firstKill, teams, rosterIds, i, last);
       const std::uint32_t id = rosterIds[i];
       // A name outside the kill table is in no record and so is never placed.
       if (id == NameIds::kNone || inBlue(id) || inRed(id)) continue;
-      const std::uint64_t k = index.firstKill[id];
+      const std::uint64_t k = firstKill[id];
       if (k == KillIndex::kNoRecord) continue;
       // The four checks of the first record that stops the scan; records
       // before it are suicides of this player and change nothing.

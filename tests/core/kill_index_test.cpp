@@ -43,7 +43,7 @@ void expectSameIndex(const KillIndex& got, const KillIndex& want, const std::str
   EXPECT_EQ(numbersOf(got.killer), numbersOf(want.killer)) << what;
   EXPECT_EQ(numbersOf(got.victim), numbersOf(want.victim)) << what;
   EXPECT_EQ(got.method, want.method) << what;
-  EXPECT_EQ(got.firstKill, want.firstKill) << what;
+  EXPECT_EQ(got.firstKills(), want.firstKills()) << what;
 }
 
 struct IndexCase {
@@ -132,7 +132,7 @@ TEST(KillIndex, NumbersNamesInOrderOfAppearance) {
     EXPECT_EQ(numbersOf(index.victim), (std::vector<std::uint32_t>{1, 2, 0}));
     EXPECT_EQ(index.method[1], KillIndex::kSuicideMethod);
     EXPECT_EQ(index.method[2], KillIndex::kOtherMethod);
-    EXPECT_EQ(index.firstKill, (PageBackedVector<std::uint64_t>{0, 0, 1, KillIndex::kNoRecord}));
+    EXPECT_EQ(index.firstKills(), (PageBackedVector<std::uint64_t>{0, 0, 1, KillIndex::kNoRecord}));
   }
 }
 
