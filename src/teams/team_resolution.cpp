@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "data/prefetch.h"
@@ -68,23 +69,31 @@ void SplitByColor(Form1& form) {
   const std::vector<std::uint32_t>& ids = form.nameIdsOf(form.List7);
   const RowCredits credits(form, names, ids);
   // Each player's slots are its own: many players are placed in pieces
-  // side by side.
+  // side by side. Each piece notes its rows that join a team, in order.
   const std::size_t pieces = pieceCount(players, kMinimumPlayersPerPiece);
+  std::vector<std::vector<std::size_t>> toBlue(pieces), toRed(pieces);
   forEachPiece(pieces, [&](std::size_t piece) {
+    std::vector<std::size_t> blue, red;  // apart from the other pieces' (cache lines)
     const std::size_t last = players * (piece + 1) / pieces;
     for (std::size_t i = players * piece / pieces; i < last; ++i) {
       if (i + kAhead < last) credits.prefetch(i + kAhead);
       slots.strName[i] = names[i];
-      slots.strTeam[i] = FlagCredits::teamAfter(credits.of(i), kSplitOrder, std::string_view());
+      const std::string_view team = FlagCredits::teamAfter(credits.of(i), kSplitOrder, std::string_view());
+      slots.strTeam[i] = team;
+      if (team == "Blue") blue.push_back(i);
+      if (team == "Red") red.push_back(i);
     }
+    toBlue[piece] = std::move(blue);
+    toRed[piece] = std::move(red);
   });
   // Looking up the rows the team tables have lets every row appended keep
   // its number: the propagation passes look up none of them again.
   form.nameIdsOf(form.List8);
   form.nameIdsOf(form.List9);
-  for (std::size_t i = 0; i < players; ++i) {
-    if (slots.strTeam[i] == "Blue") form.appendName(form.List8, names[i], ids[i]);
-    if (slots.strTeam[i] == "Red") form.appendName(form.List9, names[i], ids[i]);
+  for (const auto& [table, rows] : {std::pair{&form.List8, &toBlue}, std::pair{&form.List9, &toRed}}) {
+    for (const std::vector<std::size_t>& piece : *rows) {
+      for (const std::size_t i : piece) form.appendName(*table, names[i], ids[i]);
+    }
   }
 }
 
