@@ -83,7 +83,7 @@ void Form1::releaseStaleIndexes() {
   for (RowIds& cached : rowIds_) cached = {};
 }
 
-const std::vector<std::uint32_t>& Form1::nameIdsOf(const Table& table) {
+const PageBackedVector<std::uint32_t>& Form1::nameIdsOf(const Table& table) {
   const KillIndex& index = killIndex();
   RowIds& cached = rowIdsOf(table);
   if (&cached == &rowIds_[3] || cached.rewrites != table.rewrites() ||
@@ -122,7 +122,7 @@ void Form1::appendNames(Table& table, std::span<const std::uint32_t> ids) {
   for (std::size_t i = 0; i < ids.size(); ++i) rows[i] = names.name(ids[i]);
   table.appendStored(std::move(rows));
   if (known) {
-    std::vector<std::uint32_t>& cached = rowIdsOf(table).ids;
+    PageBackedVector<std::uint32_t>& cached = rowIdsOf(table).ids;
     cached.insert(cached.end(), ids.begin(), ids.end());
   }
 }

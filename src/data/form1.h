@@ -67,7 +67,7 @@ class Form1 {
   // (NameIds::kNone for a name outside the kill table). The placement passes
   // and the statistics read these tables again and again while rows are
   // only appended: each row is looked up once.
-  const std::vector<std::uint32_t>& nameIdsOf(const Table& table);
+  const PageBackedVector<std::uint32_t>& nameIdsOf(const Table& table);
   // The kill index's firstKills(), worked out on first use after each build
   // of the index.
   const PageBackedVector<std::uint64_t>& firstKills();
@@ -91,7 +91,7 @@ class Form1 {
   struct RowIds {
     std::uint64_t rewrites = 0;
     std::uint64_t indexBuild = 0;
-    std::vector<std::uint32_t> ids;
+    PageBackedVector<std::uint32_t> ids;
   };
 
   std::unique_ptr<KillIndex> killIndex_;

@@ -28,7 +28,7 @@ std::vector<TeamPlayer> teamPlayers(Form1& form) {
   std::vector<TeamPlayer> players;
   players.reserve(form.List8.count() + form.List9.count());
   for (const Table* team : {&form.List8, &form.List9}) {
-    const std::vector<std::uint32_t>& ids = form.nameIdsOf(*team);
+    const PageBackedVector<std::uint32_t>& ids = form.nameIdsOf(*team);
     for (std::size_t r = 0; r < team->count(); ++r) players.push_back({team->row(r), ids[r], r});
   }
   return players;

@@ -30,7 +30,7 @@ struct Join {
 constexpr std::size_t kAhead = 16;
 
 void prefetchAhead(const KillIndex& index, const PageBackedVector<std::uint64_t>& firstKill,
-                   const PageBackedVector<std::uint8_t>& teams, const std::vector<std::uint32_t>& rosterIds,
+                   const PageBackedVector<std::uint8_t>& teams, const PageBackedVector<std::uint32_t>& rosterIds,
                    std::size_t row, std::size_t last) {
   if (row + 2 * kAhead < last) {
     if (const std::uint32_t id = rosterIds[row + 2 * kAhead]; id != NameIds::kNone) {
@@ -48,7 +48,7 @@ void prefetchAhead(const KillIndex& index, const PageBackedVector<std::uint64_t>
   }
 }
 
-void markTeam(PageBackedVector<std::uint8_t>& teams, const std::vector<std::uint32_t>& teamIds,
+void markTeam(PageBackedVector<std::uint8_t>& teams, const PageBackedVector<std::uint32_t>& teamIds,
               std::size_t rows, std::uint8_t team) {
   for (std::size_t r = 0; r < rows; ++r) {
     if (teamIds[r] != NameIds::kNone) teams[teamIds[r]] |= team;
@@ -66,7 +66,7 @@ void SplitByColor(Form1& form) {
             std::string_view());
 
   const std::span<const std::string_view> names = form.List7.rows();
-  const std::vector<std::uint32_t>& ids = form.nameIdsOf(form.List7);
+  const PageBackedVector<std::uint32_t>& ids = form.nameIdsOf(form.List7);
   const RowCredits credits(form, names, ids);
   // Each player's slots are its own: many players are placed in pieces
   // side by side. Each piece notes its rows that join a team, in order.
@@ -105,7 +105,7 @@ void subCheckTeam(Form1& form) {
   PageBackedVector<std::uint8_t> teams(index.names().size(), 0);
   markTeam(teams, form.nameIdsOf(form.List8), form.List8.count(), kBlue);
   markTeam(teams, form.nameIdsOf(form.List9), form.List9.count(), kRed);
-  const std::vector<std::uint32_t>& rosterIds = form.nameIdsOf(form.List7);
+  const PageBackedVector<std::uint32_t>& rosterIds = form.nameIdsOf(form.List7);
   auto inBlue = [&](std::uint32_t id) { return (teams[id] & kBlue) != 0; };
   auto inRed = [&](std::uint32_t id) { return (teams[id] & kRed) != 0; };
 
