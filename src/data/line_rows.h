@@ -62,6 +62,7 @@ class LineRows {
     more.clear();
   }
 
+  void reserve(std::size_t rows) { ends_.reserve(rows); }
   void shrinkToFit() {
     ends_.shrinkToFit();
     runs_.shrink_to_fit();

@@ -218,6 +218,23 @@ void walk(const LogBytes& log, std::uint64_t begin, std::uint64_t end, RowRecogn
   }
 }
 
+// Sets aside room for the rows and records a piece of `bytes` bytes
+// likely holds. A column that grows from nothing is copied at each step
+// while it is small and takes a fault per 4 KiB of new memory; one that
+// starts at about its final size is filled in huge pages and never copied,
+// and room it does not use is never backed. More rows than that simply grow
+// the columns further.
+void reserveColumns(std::size_t bytes, bool recognising, PieceLoad& into) {
+  constexpr std::size_t kLogBytesPerRow = 40;    // a game's event lines are seldom shorter
+  constexpr std::size_t kLogBytesPerKill = 100;  // nor its kills more frequent
+  into.rows.reserve(bytes / kLogBytesPerRow);
+  if (!recognising) return;
+  into.recognized.recognised.reserve(bytes / kLogBytesPerRow);
+  into.recognized.killers.reserve(bytes / kLogBytesPerKill);
+  into.recognized.victims.reserve(bytes / kLogBytesPerKill);
+  into.recognized.methods.reserve(bytes / kLogBytesPerKill);
+}
+
 }  // namespace
 
 void loadPiece(const LogBytes& log, std::uint64_t begin, std::uint64_t end, RowRecognizer* recognizer,
@@ -228,6 +245,7 @@ void loadPiece(const LogBytes& log, std::uint64_t begin, std::uint64_t end, RowR
     // The kept text's first block, as large as the piece, is set aside first:
     // a log that cannot be held fails before it is read.
     into.kept.room(0);
+    reserveColumns(static_cast<std::size_t>(end - begin), recognizer != nullptr, into);
     walk(log, begin, end, recognizer, into);
   } catch (const std::bad_alloc&) {
     into.status = PieceLoad::Status::Failed;
