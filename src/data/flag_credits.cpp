@@ -384,7 +384,7 @@ void distinctCandidates(std::span<const std::string_view> names, const TextFilte
 
 FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::string_view> names,
                          Index index)
-    : creditOf_(names.size(), 0), credits_(1) {
+    : creditOf_(names.size()), credits_(1) {
   std::size_t textBytes = 0;
   for (std::uint32_t g = 0; g < events.players.size(); ++g) textBytes += events.players[g].size();
   if (textBytes == 0 || names.empty()) return;  // empty texts contain nothing
@@ -445,7 +445,11 @@ FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::stri
     creditOfDistinct[d] = creditOfSum[s];
   }
   for (const DistinctNames::Member& member : distinct.members) {
-    creditOf_[member.name] = creditOfDistinct[member.distinct];
+    if (creditOfDistinct[member.distinct] != 0) creditOf_.mark(member.name);
+  }
+  creditOf_.settle(0);
+  for (const DistinctNames::Member& member : distinct.members) {
+    if (const std::uint32_t c = creditOfDistinct[member.distinct]; c != 0) creditOf_.of(member.name) = c;
   }
 }
 

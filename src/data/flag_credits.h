@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/flag_event_index.h"
-#include "data/page_allocator.h"
+#include "data/marked_numbers.h"
 #include "data/prefetch.h"
 
 namespace korvex {
@@ -46,9 +46,11 @@ class FlagCredits {
               Index index = Index::Smaller);
 
   // The credit of names[i].
-  const Credit& credit(std::size_t i) const { return credits_[creditOf_[i]]; }
+  const Credit& credit(std::size_t i) const {
+    return credits_[creditOf_.of(static_cast<std::uint32_t>(i), 0)];
+  }
   // Starts the first read of credit(i), for walks that ask many names.
-  void prefetchCredit(std::size_t i) const { prefetch(&creditOf_[i]); }
+  void prefetchCredit(std::size_t i) const { prefetch(creditOf_.firstRead(static_cast<std::uint32_t>(i))); }
 
   // The team slot after GetFlagInfo for every kind, in the given order of
   // kinds (indexes into kFlagKinds), starting from before.
@@ -65,7 +67,9 @@ class FlagCredits {
   }
 
  private:
-  PageBackedVector<std::uint32_t> creditOf_;  // by name: its credit; 0 is the empty credit
+  // By name: its credit; names not marked (most of millions, which no text
+  // holds) have the empty credit 0.
+  MarkedNumbers creditOf_;
   std::vector<Credit> credits_;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/marked_numbers.h"
 #include "io/parallel.h"
 #include "teams/row_credits.h"
 
@@ -42,45 +43,6 @@ struct Buckets {
   std::vector<std::uint32_t> records;
 };
 
-// The number of each team player among the names of the kill index: a bit
-// by name, and for the names that have one, in the order of the names, the
-// number. With millions of names and far fewer players that is a bit per
-// name and not four bytes, and the bits with their counts per word of 64
-// stay in the cache.
-class PlayerNumbers {
- public:
-  explicit PlayerNumbers(std::size_t names) : bits_(names / 64 + 1, 0) {}
-
-  void mark(std::uint32_t id) { bits_[id / 64] |= std::uint64_t{1} << (id % 64); }
-  // After the last mark: every marked name gets room for a number, kNone
-  // until set.
-  void settle() {
-    before_.resize(bits_.size());
-    std::uint32_t marked = 0;
-    for (std::size_t w = 0; w < bits_.size(); ++w) {
-      before_[w] = marked;
-      marked += static_cast<std::uint32_t>(std::popcount(bits_[w]));
-    }
-    numbers_.assign(marked, NameIds::kNone);
-  }
-  // The number of a marked name, to set.
-  std::uint32_t& of(std::uint32_t id) { return numbers_[rank(id)]; }
-  // The number of any name of the index, or kNone.
-  std::uint32_t of(std::uint32_t id) const {
-    return (bits_[id / 64] >> (id % 64) & 1) != 0 ? numbers_[rank(id)] : NameIds::kNone;
-  }
-
- private:
-  std::size_t rank(std::uint32_t id) const {
-    const std::uint64_t below = (std::uint64_t{1} << (id % 64)) - 1;
-    return before_[id / 64] + static_cast<std::size_t>(std::popcount(bits_[id / 64] & below));
-  }
-
-  std::vector<std::uint64_t> bits_;      // by name: whether it is a team player's
-  std::vector<std::uint32_t> before_;    // by word of bits_: the marks before it
-  std::vector<std::uint32_t> numbers_;   // by marked name, in order
-};
-
 class StatsPass {
  public:
   // One walk over the kill table gathers what both passes need: kills and
@@ -98,11 +60,11 @@ class StatsPass {
     for (const TeamPlayer& player : players_) {
       if (player.id != NameIds::kNone) playerOf_.mark(player.id);
     }
-    playerOf_.settle();
+    playerOf_.settle(NameIds::kNone);
     std::vector<std::uint32_t> firstSlot;  // by player
     for (std::size_t s = 0; s < players_.size(); ++s) {
       const std::uint32_t id = players_[s].id;
-      if (id != NameIds::kNone && playerOf_.of(id) == NameIds::kNone) {
+      if (id != NameIds::kNone && playerOf(id) == NameIds::kNone) {
         playerOf_.of(id) = static_cast<std::uint32_t>(firstSlot.size());
         firstSlot.push_back(static_cast<std::uint32_t>(s));
       }
@@ -144,7 +106,7 @@ class StatsPass {
       slots.intDeaths[s] = 0;
       slots.intSuicides[s] = 0;
       if (player.id == NameIds::kNone) continue;
-      const std::uint32_t p = std::as_const(playerOf_).of(player.id);
+      const std::uint32_t p = playerOf(player.id);
       slots.intFrags[s] = killerCount_[p];
       slots.intDeaths[s] = victimCount_[p];
       if (suicidesTaken[p]) continue;
@@ -262,9 +224,10 @@ class StatsPass {
   const KillIndex& index_;
   std::vector<TeamPlayer> players_;
   // The number among the team players of a name of the kill index, or kNone.
-  std::uint32_t playerOf(std::uint32_t id) const { return std::as_const(playerOf_).of(id); }
+  // Most of millions of names are no team player's: a bit by name tells.
+  std::uint32_t playerOf(std::uint32_t id) const { return playerOf_.of(id, NameIds::kNone); }
 
-  PlayerNumbers playerOf_;
+  MarkedNumbers playerOf_;
   PageBackedVector<Count> killerCount_;  // by player
   PageBackedVector<Count> victimCount_;  // by player
   Buckets suicides_;                     // by player: the suicides of which it is the victim

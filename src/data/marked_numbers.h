@@ -1,0 +1,55 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace korvex {
+
+// Numbers for the few marked ones among many indexes (the names of a table,
+// say): a bit per index, and for the marked indexes, in index order, their
+// numbers. With millions of indexes and far fewer marked, that is a bit per
+// index instead of four bytes, and the bits with their counts per word of 64
+// stay in the cache.
+//
+// Threads: marked, settled and numbered by one thread; after that, any
+// number of threads may read it at once.
+class MarkedNumbers {
+ public:
+  explicit MarkedNumbers(std::size_t indexes = 0) : bits_(indexes / 64 + 1, 0) {}
+
+  void mark(std::uint32_t i) { bits_[i / 64] |= std::uint64_t{1} << (i % 64); }
+  // After the last mark: every marked index gets room for a number, `unset`
+  // until it is set.
+  void settle(std::uint32_t unset) {
+    before_.resize(bits_.size());
+    std::uint32_t marked = 0;
+    for (std::size_t w = 0; w < bits_.size(); ++w) {
+      before_[w] = marked;
+      marked += static_cast<std::uint32_t>(std::popcount(bits_[w]));
+    }
+    numbers_.assign(marked, unset);
+  }
+  // The number of a marked index, to set (once settled).
+  std::uint32_t& of(std::uint32_t i) { return numbers_[rank(i)]; }
+  // The number of any index, or `unmarked` for one not marked. (Before
+  // settle() only while nothing is marked.)
+  std::uint32_t of(std::uint32_t i, std::uint32_t unmarked) const {
+    return (bits_[i / 64] >> (i % 64) & 1) != 0 ? numbers_[rank(i)] : unmarked;
+  }
+  // Where of(i, ...) reads first, for walks that start the reads ahead.
+  const void* firstRead(std::uint32_t i) const { return &bits_[i / 64]; }
+
+ private:
+  std::size_t rank(std::uint32_t i) const {
+    const std::uint64_t below = (std::uint64_t{1} << (i % 64)) - 1;
+    return before_[i / 64] + static_cast<std::size_t>(std::popcount(bits_[i / 64] & below));
+  }
+
+  std::vector<std::uint64_t> bits_;     // by index: whether it is marked
+  std::vector<std::uint32_t> before_;   // by word of bits_: the marks before it
+  std::vector<std::uint32_t> numbers_;  // by marked index, in order
+};
+
+}  // namespace korvex
