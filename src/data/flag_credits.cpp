@@ -95,9 +95,15 @@ constexpr std::size_t kMinimumFilterBytesPerPiece = 256 * 1024;
 
 // The filter of all the player texts. Many texts are added in pieces side
 // by side, each piece to a filter of its own, and the filters joined.
+// Each piece's filter is as large as the whole one (they are joined): the
+// pieces' filters together keep within this, however many cores there are.
+constexpr std::size_t kFilterPiecesBytes = 16 << 20;
+
 TextFilter filterOf(const FlagEventIndex& events, std::size_t textBytes, bool withQuads) {
   const auto texts = static_cast<std::uint32_t>(events.players.size());
-  const std::size_t pieces = pieceCount(textBytes, kMinimumFilterBytesPerPiece);
+  const std::size_t pieces =
+      std::min(pieceCount(textBytes, kMinimumFilterBytesPerPiece),
+               std::max<std::size_t>(1, kFilterPiecesBytes / TextFilter::bytesFor(textBytes, withQuads)));
   std::vector<std::optional<TextFilter>> local(pieces);
   forEachPiece(pieces, [&](std::size_t piece) {
     // Made and marked apart from the others' (their memory, and cache lines).

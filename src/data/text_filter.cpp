@@ -5,8 +5,20 @@
 
 namespace korvex {
 
+namespace {
+
+std::size_t quadWords(std::size_t textBytes, bool withQuads) {
+  return withQuads ? std::max<std::size_t>(1024, std::bit_ceil(textBytes)) / 8 : 0;
+}
+
+}  // namespace
+
+std::size_t TextFilter::bytesFor(std::size_t textBytes, bool withQuads) {
+  return ((65536 + 256) / 64 + quadWords(textBytes, withQuads)) * sizeof(std::uint64_t);
+}
+
 TextFilter::TextFilter(std::size_t textBytes, bool withQuads)
-    : quads_(withQuads ? std::max<std::size_t>(1024, std::bit_ceil(textBytes)) / 8 : 0, 0),
+    : quads_(quadWords(textBytes, withQuads), 0),
       quadShift_(withQuads ? 64 - static_cast<int>(std::countr_zero(quads_.size() * 64)) : 0) {}
 
 void TextFilter::add(std::string_view text) {

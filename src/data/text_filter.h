@@ -21,6 +21,9 @@ class TextFilter {
   // marks of four-byte runs (worth it only among many names).
   TextFilter(std::size_t textBytes, bool withQuads);
 
+  // The memory a filter made with these arguments takes.
+  static std::size_t bytesFor(std::size_t textBytes, bool withQuads);
+
   void add(std::string_view text);
   // Takes in what another filter of the same size has seen.
   void join(const TextFilter& other);
