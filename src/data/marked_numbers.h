@@ -17,6 +17,20 @@ namespace korvex {
 // number of threads may read it at once.
 class MarkedNumbers {
  public:
+  // The set bits of a word. Where the build may not assume the POPCNT
+  // instruction, std::popcount is a call into the compiler's runtime, which
+  // costs more than these few operations on each of millions of look-ups.
+  static unsigned countBits(std::uint64_t word) {
+#if defined(__POPCNT__)
+    return static_cast<unsigned>(std::popcount(word));
+#else
+    word -= (word >> 1) & 0x5555555555555555u;
+    word = (word & 0x3333333333333333u) + ((word >> 2) & 0x3333333333333333u);
+    word = (word + (word >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<unsigned>((word * 0x0101010101010101u) >> 56);
+#endif
+  }
+
   explicit MarkedNumbers(std::size_t indexes = 0) : bits_(indexes / 64 + 1, 0) {}
 
   void mark(std::uint32_t i) { bits_[i / 64] |= std::uint64_t{1} << (i % 64); }
@@ -27,7 +41,7 @@ class MarkedNumbers {
     std::uint32_t marked = 0;
     for (std::size_t w = 0; w < bits_.size(); ++w) {
       before_[w] = marked;
-      marked += static_cast<std::uint32_t>(std::popcount(bits_[w]));
+      marked += countBits(bits_[w]);
     }
     numbers_.assign(marked, unset);
   }
@@ -44,7 +58,7 @@ class MarkedNumbers {
  private:
   std::size_t rank(std::uint32_t i) const {
     const std::uint64_t below = (std::uint64_t{1} << (i % 64)) - 1;
-    return before_[i / 64] + static_cast<std::size_t>(std::popcount(bits_[i / 64] & below));
+    return before_[i / 64] + countBits(bits_[i / 64] & below);
   }
 
   std::vector<std::uint64_t> bits_;     // by index: whether it is marked
