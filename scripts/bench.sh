@@ -26,15 +26,18 @@ build_first=1
 stages=0
 worst_cases=1
 core_sets=()
-# name:lines:players
-all_cases="100k:100000:64 1M:1000000:64 10M:10000000:64 1M-5000p:1000000:5000"
+# name:lines:players. The two 1M logs are timed one after the other: after
+# the 10M run has freed its hundreds of megabytes, a virtual machine may
+# have handed them back to its host, and the next runs pay for fresh memory
+# that the 1M/64 run did not.
+all_cases="100k:100000:64 1M:1000000:64 1M-5000p:1000000:5000 10M:10000000:64"
 cases=$all_cases
 
 usage() {
   cat <<EOF
 usage: scripts/bench.sh [--quick] [--sizes LIST] [--cores LIST]... [--runs N] [--stages] [--no-build]
   --quick       only the 100k and 1M logs (64 players)
-  --sizes LIST  comma-separated subset of: 100k,1M,10M,1M-5000p
+  --sizes LIST  comma-separated subset of: 100k,1M,1M-5000p,10M
   --cores LIST  also run both programs pinned to these cores (a taskset list:
                 0 for one core, 0,1 for two); may be given several times;
                 default 0. Every log also gets a row on all cores.
