@@ -18,9 +18,13 @@ void Form1::clearTables() {
   arena.clear();
   killIndex_.reset();
   flagEventIndex_.reset();
+  forgetWorkedOutFromIndex();
+  releaseTeamPlacementData();
+}
+
+void Form1::forgetWorkedOutFromIndex() {
   killNameCredits_.reset();
   for (RowIds& cached : rowIds_) cached = {};
-  releaseTeamPlacementData();
 }
 
 const PageBackedVector<std::uint64_t>& Form1::firstKills() {
@@ -78,9 +82,7 @@ void Form1::releaseStaleIndexes() {
   const std::array<std::uint64_t, 3> versions{List2.version(), List3.version(), List4.version()};
   if (!killIndex_ || versions == killIndexVersions_) return;
   killIndex_.reset();
-  // Each of these holds for one build of the index; the next one starts afresh.
-  killNameCredits_.reset();
-  for (RowIds& cached : rowIds_) cached = {};
+  forgetWorkedOutFromIndex();
 }
 
 const PageBackedVector<std::uint32_t>& Form1::nameIdsOf(const Table& table) {

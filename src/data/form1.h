@@ -101,6 +101,9 @@ class Form1 {
   // Whether what nameIdsOf knows of the table holds up to its last row, so
   // that numbers of rows appended now may be added to it.
   bool knowsAllRowsOf(const Table& table);
+  // Drops the credits and row numbers worked out from a build of the kill
+  // index: each holds for that build only.
+  void forgetWorkedOutFromIndex();
   RowIds& rowIdsOf(const Table& table) {
     return rowIds_[&table == &List7 ? 0 : &table == &List8 ? 1 : &table == &List9 ? 2 : 3];
   }

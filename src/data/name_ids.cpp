@@ -81,6 +81,10 @@ void NameIds::releaseLookup() {
 void NameIds::restoreLookup() const {
   // At most half full, as intern() keeps the table.
   slots_ = PageVector<std::uint64_t>::zeroed(std::bit_ceil(std::max<std::size_t>(64, (names_.size() + 1) * 2)));
+  placeAll();
+}
+
+void NameIds::placeAll() const {
   for (std::uint32_t id = 0; id < names_.size(); ++id) place(slotOf(hash(names_[id]), id));
 }
 
@@ -105,7 +109,7 @@ void NameIds::grow() {
 
 void NameIds::rehash() {
   std::fill(slots_.begin(), slots_.end(), 0);
-  for (std::uint32_t id = 0; id < names_.size(); ++id) place(slotOf(hash(names_[id]), id));
+  placeAll();
 }
 
 }  // namespace korvex

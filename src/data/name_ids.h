@@ -103,6 +103,8 @@ class NameIds {
   void place(std::uint64_t slot) const;
   // Slots for the names there are, after releaseLookup().
   void restoreLookup() const;
+  // Every name into the empty slots, by the hash in use.
+  void placeAll() const;
   static std::uint64_t word8(const char* at) {
     std::uint64_t v;
     std::memcpy(&v, at, 8);

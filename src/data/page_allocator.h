@@ -45,7 +45,7 @@ struct PageAllocator {
   }
 
  private:
-  static bool large(std::size_t bytes) { return bytes >= page_memory::kSmallest; }
+  static bool large(std::size_t bytes) { return page_memory::serves(bytes); }
 };
 
 // A vector for arrays kept per name.

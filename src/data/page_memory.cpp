@@ -47,7 +47,7 @@ void adviseHuge(void* block, std::size_t bytes) {
 // that release() and reallocate() unmap just what was mapped.
 std::size_t mappedLength(std::size_t bytes) {
   static const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  if (bytes >= kSmallest && bytes < kHugePage) return kHugePage;
+  if (serves(bytes) && bytes < kHugePage) return kHugePage;
   return (bytes + page - 1) / page * page;
 }
 

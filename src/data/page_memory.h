@@ -17,6 +17,8 @@ namespace page_memory {
 
 // Blocks below this many bytes are better served by malloc.
 inline constexpr std::size_t kSmallest = std::size_t{1} << 20;
+// Whether a block of `bytes` comes from here rather than from malloc.
+inline bool serves(std::size_t bytes) { return bytes >= kSmallest; }
 
 // A block of at least `bytes` bytes (zero-filled), or nullptr. A block of
 // kSmallest bytes or more begins at a huge page's boundary, and still does

@@ -104,7 +104,7 @@ class PageVector {
 
  private:
   static bool large(std::size_t capacity) {
-    return capacity * sizeof(T) >= page_memory::kSmallest;
+    return page_memory::serves(capacity * sizeof(T));
   }
 
   // The rows are trivially copyable, so they may move as bytes.

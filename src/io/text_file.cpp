@@ -45,8 +45,7 @@ LineFile::~LineFile() {
 void LineFile::overrun() { internalError("a side file's lines run past the part measured for them"); }
 
 void LineFile::flush(WriteUpTo upTo) {
-  const std::size_t length =
-      upTo == WriteUpTo::Boundary ? lengthToBoundary(at_, buffer_.size()) : buffer_.size();
+  const std::size_t length = lengthToWrite(at_, buffer_.size(), upTo);
   if (!error_ && length > 0) error_ = writeAt(fd_, at_, {buffer_.data(), length});
   at_ += length;
   buffer_.erase(0, length);

@@ -8,6 +8,7 @@
 
 #include "io/file_error.h"
 #include "io/private_file.h"
+#include "io/write_boundary.h"
 
 namespace korvex {
 
@@ -39,7 +40,6 @@ class LineFile {
  private:
   static constexpr std::size_t kBufferSize = 256 * 1024;
 
-  enum class WriteUpTo { End, Boundary };
   [[noreturn]] void overrun();
   // Writes the buffer: all of it, or up to the last boundary it reaches.
   void flush(WriteUpTo upTo = WriteUpTo::End);
@@ -54,20 +54,6 @@ class LineFile {
 
 // Writes bytes at offset through fd, all of them; "" or the reason.
 FileError writeAt(int fd, std::uint64_t offset, std::string_view bytes);
-
-// Buffered writers write up to a boundary of the file every kWriteBoundary
-// bytes and keep the rest for the next write: a write that begins and ends
-// there fills whole large pages of the system's cache, none of them shared
-// with the write before, which costs the system a fifth less than writes
-// that end anywhere.
-inline constexpr std::size_t kWriteBoundary = 64 * 1024;
-
-// How many of `length` bytes to write at offset so that the write ends at
-// the last boundary they reach: 0 when they reach none.
-inline std::size_t lengthToBoundary(std::uint64_t offset, std::size_t length) {
-  const std::uint64_t end = (offset + length) / kWriteBoundary * kWriteBoundary;
-  return end > offset ? static_cast<std::size_t>(end - offset) : 0;
-}
 
 // Copies length bytes of the file `from` at fromOffset to the file `to` at
 // toOffset, inside the system where it can (copy_file_range), else through a

@@ -58,8 +58,7 @@ void KeptText::writeTo(int fd, std::uint64_t offset) {
 }
 
 void KeptText::write(Block& block, WriteUpTo upTo) {
-  std::size_t length = block.used - block.written;
-  if (upTo == WriteUpTo::Boundary) length = lengthToBoundary(at_, length);
+  const std::size_t length = lengthToWrite(at_, block.used - block.written, upTo);
   if (!error_ && length > 0) error_ = writeAt(fd_, at_, {block.data + block.written, length});
   at_ += length;
   block.written += length;

@@ -6,6 +6,7 @@
 
 #include "data/text_arena.h"
 #include "io/file_error.h"
+#include "io/write_boundary.h"
 
 namespace korvex {
 
@@ -64,10 +65,9 @@ class KeptText {
   static constexpr std::size_t kSpare = 16;
   static constexpr std::size_t kWriteSize = 256 * 1024;
   static constexpr std::size_t kLargeBlock = 2 << 20;
-  enum class WriteUpTo { End, Boundary };
   void grow(std::size_t bytes);
   // Writes the block's bytes not written yet: all of them, or those up to
-  // the last boundary of the file (io/text_file.h) they reach.
+  // the last boundary of the file they reach.
   void write(Block& block, WriteUpTo upTo = WriteUpTo::End);
   void release();
 

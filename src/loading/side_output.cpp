@@ -48,7 +48,7 @@ void SideOutput::makeRoom(std::size_t bytes) {
 
 void SideOutput::flush(WriteUpTo upTo) {
   if (fd_ < 0) return;
-  const std::size_t length = upTo == WriteUpTo::Boundary ? lengthToBoundary(at_, size_) : size_;
+  const std::size_t length = lengthToWrite(at_, size_, upTo);
   if (!error_ && length > 0) error_ = writeAt(fd_, at_, {data_.get(), length});
   at_ += length;
   size_ -= length;

@@ -7,6 +7,7 @@
 
 #include "io/file_error.h"
 #include "io/private_file.h"
+#include "io/write_boundary.h"
 
 namespace korvex {
 
@@ -66,10 +67,9 @@ class SideOutput {
   static constexpr std::size_t kSpare = 16;
   static constexpr std::size_t kBuffer = 256 * 1024;
 
-  enum class WriteUpTo { End, Boundary };
   void makeRoom(std::size_t bytes);
   // Writes what is buffered: all of it, or up to the last boundary of the
-  // file (io/text_file.h) it reaches.
+  // file it reaches.
   void flush(WriteUpTo upTo = WriteUpTo::End);
 
   std::unique_ptr<char[]> data_;

@@ -23,8 +23,10 @@ TEST(MarkedNumbers, GivesEachMarkedIndexItsOwnNumber) {
   for (const std::uint32_t i : marked) numbers.of(i) = 1000 + i;
   std::vector<std::uint32_t> got;
   for (std::uint32_t i = 0; i < kIndexes; ++i) {
-    if (numbers.of(i, kUnmarked) != kUnmarked) got.push_back(i);
-    if (numbers.of(i, kUnmarked) != kUnmarked) ASSERT_EQ(numbers.of(i, kUnmarked), 1000 + i);
+    if (numbers.of(i, kUnmarked) != kUnmarked) {
+      got.push_back(i);
+      ASSERT_EQ(numbers.of(i, kUnmarked), 1000 + i);
+    }
   }
   EXPECT_EQ(got, marked);
 }

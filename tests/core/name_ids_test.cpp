@@ -11,6 +11,14 @@
 namespace korvex {
 namespace {
 
+// Eight zero bytes, then the four bytes of i: with a key whose second word
+// is 0, the quick hash gives all such names the same value.
+std::string collidingName(std::uint32_t i) {
+  std::string name(8, '\0');
+  for (int b = 0; b < 4; ++b) name += static_cast<char>(i >> (8 * b));
+  return name;
+}
+
 // Numbers in order of first appearance, exact and case-sensitive; the empty
 // name and names with any bytes are names like others.
 TEST(NameIds, NumbersEachDistinctNameOnceInOrderOfArrival) {
@@ -47,11 +55,7 @@ TEST(NameIds, KeepsNumbersThroughGrowthForEveryLength) {
 TEST(NameIds, NamesThatCollideMakeTheTableChangeToSipHash) {
   NameIds ids(HashKey{12345, 0});
   std::vector<std::string> names;
-  for (std::uint32_t i = 0; i < 5000; ++i) {
-    std::string name(8, '\0');
-    for (int b = 0; b < 4; ++b) name += static_cast<char>(i >> (8 * b));
-    names.push_back(name);
-  }
+  for (std::uint32_t i = 0; i < 5000; ++i) names.push_back(collidingName(i));
   EXPECT_EQ(quickHash(names[0], HashKey{12345, 0}), quickHash(names[1], HashKey{12345, 0}));
   for (std::uint32_t i = 0; i < names.size(); ++i) ASSERT_EQ(ids.intern(names[i]), i);
   EXPECT_TRUE(ids.usesSipHash());
@@ -72,11 +76,7 @@ TEST(NameIds, NumbersABatchAsOneByOne) {
   };
   std::vector<std::string> mixed, colliding;
   for (std::uint32_t i = 0; i < 3000; ++i) mixed.push_back("p" + std::to_string(i % 1700 * 7919 % 1700));
-  for (std::uint32_t i = 0; i < 3000; ++i) {
-    std::string name(8, '\0');
-    for (int b = 0; b < 4; ++b) name += static_cast<char>(i % 2000 >> (8 * b));
-    colliding.push_back(name);
-  }
+  for (std::uint32_t i = 0; i < 3000; ++i) colliding.push_back(collidingName(i % 2000));
   const std::vector<Case> cases = {{"distinct and repeated names", runHashKey(), mixed, false},
                                    {"names that collide in the quick hash", HashKey{12345, 0}, colliding, true}};
   for (const Case& c : cases) {
@@ -108,11 +108,7 @@ TEST(NameIds, ReleasedSlotsComeBackWithTheSameNumbers) {
   };
   std::vector<std::string> plain, colliding;
   for (std::uint32_t i = 0; i < 3000; ++i) plain.push_back("p" + std::to_string(i));
-  for (std::uint32_t i = 0; i < 3000; ++i) {
-    std::string name(8, '\0');
-    for (int b = 0; b < 4; ++b) name += static_cast<char>(i >> (8 * b));
-    colliding.push_back(name);
-  }
+  for (std::uint32_t i = 0; i < 3000; ++i) colliding.push_back(collidingName(i));
   const std::vector<Case> cases = {{"quick hash", runHashKey(), plain, false},
                                    {"SipHash after collisions", HashKey{12345, 0}, colliding, true}};
   for (const Case& c : cases) {
