@@ -9,6 +9,7 @@
 
 #include "data/marked_numbers.h"
 #include "io/parallel.h"
+#include "stats/record_counts.h"
 #include "teams/row_credits.h"
 
 namespace korvex {
@@ -42,6 +43,8 @@ struct Buckets {
   std::vector<std::uint32_t> records;
 };
 
+constexpr std::size_t kMinimumRecordsPerPiece = 64 * 1024;
+
 class StatsPass {
  public:
   // One walk over the kill table gathers what both passes need: kills and
@@ -60,38 +63,23 @@ class StatsPass {
       if (player.id != NameIds::kNone) playerOf_.mark(player.id);
     }
     playerOf_.settle(NameIds::kNone);
-    std::vector<std::uint32_t> firstSlot;  // by player
     for (std::size_t s = 0; s < players_.size(); ++s) {
       const std::uint32_t id = players_[s].id;
       if (id != NameIds::kNone && playerOf(id) == NameIds::kNone) {
-        playerOf_.of(id) = static_cast<std::uint32_t>(firstSlot.size());
-        firstSlot.push_back(static_cast<std::uint32_t>(s));
+        playerOf_.of(id) = static_cast<std::uint32_t>(firstSlot_.size());
+        firstSlot_.push_back(static_cast<std::uint32_t>(s));
       }
     }
-    killerCount_.assign(firstSlot.size(), 0);
-    victimCount_.assign(firstSlot.size(), 0);
-    suicides_.begin.assign(firstSlot.size() + 1, 0);
-    // Weapon records per slot and suicides per player: counted in this walk,
-    // gathered in the next.
-    std::vector<std::uint32_t> weaponBegin(players_.size() + 1, 0);
-    for (std::size_t k = 0; k < index.records(); ++k) {
-      const std::uint32_t killer = playerOf(index.killer[k]);
-      const std::uint32_t victim = playerOf(index.victim[k]);
-      if (killer != NameIds::kNone) ++killerCount_[killer];
-      if (victim != NameIds::kNone) ++victimCount_[victim];
-      const std::uint8_t method = index.method[k];
-      if (method == KillIndex::kSuicideMethod) {
-        if (victim != NameIds::kNone) ++suicides_.begin[victim + 1];
-        continue;
-      }
-      // Each tally takes only its own records: no other count reads them.
-      if (method < kWeaponCount && killer != NameIds::kNone) {
-        ++weaponBegin[firstSlot[killer] + 1];
-        taken_[k] = true;
-      }
+    RecordCounts counts = countRecords(index, {playerOf_, firstSlot_, players_.size()},
+                                       pieceCount(index.records(), kMinimumRecordsPerPiece), taken_);
+    killerCount_ = std::move(counts.kills);
+    victimCount_ = std::move(counts.deaths);
+    gatherSuicides(counts.suicides);
+    if (counts.weaponRecords.empty()) {
+      tallyFromCounts(counts.weapons);
+    } else {
+      tallyFromRecords(counts.weaponRecords);
     }
-    gatherSuicides();
-    tallyWeapons(firstSlot, weaponBegin);
   }
 
   // Frags, deaths, then the suicides, which leave the kill table.
@@ -175,38 +163,54 @@ class StatsPass {
     }
   }
 
-  // The suicide records of each team player, in record order, from their
-  // numbers counted in suicides_.begin.
-  void gatherSuicides() {
+  // The suicide records of each team player, in record order.
+  void gatherSuicides(const std::vector<std::uint32_t>& records) {
     std::vector<std::size_t>& begin = suicides_.begin;
+    begin.assign(firstSlot_.size() + 1, 0);
+    for (const std::uint32_t k : records) ++begin[playerOf(index_.victim[k]) + 1];
     for (std::size_t p = 1; p < begin.size(); ++p) begin[p] += begin[p - 1];
     suicides_.records.resize(begin.back());
     std::vector<std::size_t> fill(begin.begin(), begin.end() - 1);
-    for (std::size_t k = 0; k < index_.records(); ++k) {
-      if (index_.method[k] != KillIndex::kSuicideMethod) continue;
-      const std::uint32_t victim = playerOf(index_.victim[k]);
-      if (victim != NameIds::kNone) suicides_.records[fill[victim]++] = static_cast<std::uint32_t>(k);
-    }
+    for (const std::uint32_t k : records) suicides_.records[fill[playerOf(index_.victim[k])]++] = k;
   }
 
-  // The weapon tallies of every slot, from the records taken for them.
-  void tallyWeapons(const std::vector<std::uint32_t>& firstSlot, std::vector<std::uint32_t>& begin) {
-    for (std::size_t s = 1; s < begin.size(); ++s) begin[s] += begin[s - 1];
-    std::vector<std::uint8_t> methods(begin.back());
-    std::vector<std::uint32_t> fill(begin.begin(), begin.end() - 1);
-    for (std::size_t k = 0; k < index_.records(); ++k) {
-      if (taken_[k]) methods[fill[firstSlot[playerOf(index_.killer[k])]]++] = index_.method[k];
-    }
-    // Each slot's tallies are its own (and one allocation each): many slots
-    // are tallied in pieces side by side.
+  // Each slot's tallies are its own (and one allocation each): many slots
+  // are tallied in pieces side by side. tally(s, counts) fills a slot's.
+  template <class Tally>
+  void tallySlots(Tally tally) {
     const std::size_t pieces = pieceCount(players_.size(), kMinimumPlayersPerPiece);
     forEachPiece(pieces, [&](std::size_t piece) {
       std::array<Count, kWeaponCount> counts;
       for (std::size_t s = players_.size() * piece / pieces; s < players_.size() * (piece + 1) / pieces; ++s) {
         counts.fill(0);
-        for (std::size_t i = begin[s]; i < begin[s + 1]; ++i) ++counts[methods[i]];
+        tally(s, counts);
         form_.slots.intWeaponKills.assign(s, counts);
       }
+    });
+  }
+
+  // The tallies counted in the walk go to their player's first slot.
+  void tallyFromCounts(const std::vector<Count>& weapons) {
+    tallySlots([&](std::size_t s, std::array<Count, kWeaponCount>& counts) {
+      const std::uint32_t id = players_[s].id;
+      if (id == NameIds::kNone) return;
+      const std::uint32_t p = playerOf(id);
+      if (firstSlot_[p] != s) return;
+      std::copy_n(weapons.begin() + static_cast<std::ptrdiff_t>(p * kWeaponCount), kWeaponCount, counts.begin());
+    });
+  }
+
+  // The tallies of every slot from the records taken for them, grouped by
+  // slot (their numbers per slot counted in the walk).
+  void tallyFromRecords(std::vector<std::uint32_t>& begin) {
+    for (std::size_t s = 1; s < begin.size(); ++s) begin[s] += begin[s - 1];
+    std::vector<std::uint8_t> methods(begin.back());
+    std::vector<std::uint32_t> fill(begin.begin(), begin.end() - 1);
+    for (std::size_t k = 0; k < index_.records(); ++k) {
+      if (taken_[k]) methods[fill[firstSlot_[playerOf(index_.killer[k])]]++] = index_.method[k];
+    }
+    tallySlots([&](std::size_t s, std::array<Count, kWeaponCount>& counts) {
+      for (std::size_t i = begin[s]; i < begin[s + 1]; ++i) ++counts[methods[i]];
     });
   }
 
@@ -227,6 +231,7 @@ class StatsPass {
   std::uint32_t playerOf(std::uint32_t id) const { return playerOf_.of(id, NameIds::kNone); }
 
   MarkedNumbers playerOf_;
+  std::vector<std::uint32_t> firstSlot_;  // by player
   PageBackedVector<Count> killerCount_;  // by player
   PageBackedVector<Count> victimCount_;  // by player
   Buckets suicides_;                     // by player: the suicides of which it is the victim
