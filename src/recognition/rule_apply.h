@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "recognition/rules.h"
+#include "recognition/text_search.h"
 
 namespace korvex {
 
@@ -31,7 +32,7 @@ bool weaponKill(Sink& sink, std::string_view line, std::size_t phraseLength,
   // An earlier occurrence (in the victim's name, or overlapping the phrase)
   // would give the killer a negative length; the next one that leaves room
   // for the "'s" is the weapon.
-  const std::size_t w = line.find(weapon, s + 2);
+  const std::size_t w = findFrom(line, weapon, s + 2);
   if (w == std::string_view::npos) return false;
   const std::string_view victim = line.substr(0, p);
   const std::string_view killer = line.substr(s, w - s - 2);
