@@ -94,7 +94,7 @@ void appendNumbered(NameIds& names, NameIds RecognizedLines::*runNames,
 
 }  // namespace
 
-void KillCheck(Form1& form) {
+List1Sweep RecordEvents(Form1& form) {
   // Rows recognised while they were loaded are not recognised again.
   const bool recognizedAhead = form.recognizedAhead.covers(form.List1);
   std::vector<RecognizedLines> runs = form.recognizedAhead.take();
@@ -113,18 +113,23 @@ void KillCheck(Form1& form) {
   const NumberedColumn flagLabels[] = {{form.List6, &RecognizedLines::flagLabels}};
   appendNumbered(form.flagLabelNames, &RecognizedLines::flagLabelNames, flagLabels, runs);
   appendColumn(form.List10, runs, &RecognizedLines::sentries);
+  return List1Sweep(std::move(runs));
+}
 
-  // The sweep: recognised rows leave List1, and so do rows that were empty.
-  // keepIf asks about the rows in order, so the runs are walked alongside.
+void List1Sweep::operator()(Table& list1) {
+  // Recognised rows leave List1, and so do rows that were empty. keepIf
+  // asks about the rows in order, so the runs are walked alongside.
   std::size_t run = 0;
   std::size_t inRun = 0;
-  form.List1.keepIf([&](std::size_t r) {
-    while (inRun == runs[run].rows()) {
+  list1.keepIf([&](std::size_t r) {
+    while (inRun == runs_[run].rows()) {
       ++run;
       inRun = 0;
     }
-    return runs[run].recognised[inRun++] == 0 && !form.List1.row(r).empty();
+    return runs_[run].recognised[inRun++] == 0 && !list1.row(r).empty();
   });
+  // What the rules made of the rows goes with the sweep: no stage after it reads it.
+  runs_ = std::vector<RecognizedLines>();
 }
 
 }  // namespace korvex

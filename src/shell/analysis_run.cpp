@@ -121,10 +121,10 @@ RunOutcome AnalysisShell::analyse(int teamPasses, bool process) {
   if (process) host_.setProcessCaption("Processing");
   host_.setVisible(true);
   host_.setValue(10);
-  KillCheck(form_);
-  // From here on List1 holds the rows no rule took, and no longer changes:
-  // they are written while the statistics and the report are made.
-  UnknownLinesFile unknown(form_.List1, host_.sideFileDir());
+  // The rows the rules took leave List1, and the rows no rule took are
+  // written, while the statistics and the report are made.
+  List1Sweep sweep = RecordEvents(form_);
+  UnknownLinesFile unknown(form_.List1, std::move(sweep), host_.sideFileDir());
   GetIndividualPlayers(form_);
   host_.setValue(20);
   SplitByColor(form_);

@@ -7,12 +7,13 @@
 
 namespace korvex {
 
-UnknownLinesFile::UnknownLinesFile(const Table& rows, const std::filesystem::path& dir)
-    : rows_(rows), dir_(dir) {
+UnknownLinesFile::UnknownLinesFile(Table& rows, List1Sweep sweep, const std::filesystem::path& dir)
+    : rows_(rows), sweep_(std::move(sweep)), dir_(dir) {
   writing_.emplace([this] { write(); });
 }
 
 void UnknownLinesFile::write() {
+  sweep_(rows_);
   file_ = PrivateFile(dir_);
   std::uint64_t size = 0;
   for (std::string_view row : rows_.rows()) size += row.size() + 2;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "data/table.h"
+#include "recognition/kill_check.h"
 #include "io/file_error.h"
 #include "io/parallel.h"
 #include "io/private_file.h"
@@ -13,14 +14,15 @@ namespace korvex {
 // The rows List1 holds once the rules have taken theirs, each followed by
 // CR LF ("unknown.txt"), written into a private file in the side-file folder
 // beside the making of the statistics and the report (io/parallel.h,
-// BackgroundTask): the table no longer changes by then, and the bytes are
+// BackgroundTask). The rows the rules took leave List1 there first (the
+// recognition stage's sweep): no later stage reads List1, and the bytes are
 // those written after the report.
 //
-// Threads: made, waited for and destroyed on one thread; the table must not
-// change until wait() has returned or the object is gone.
+// Threads: made, waited for and destroyed on one thread; nothing else may
+// read or change the table until wait() has returned or the object is gone.
 class UnknownLinesFile {
  public:
-  UnknownLinesFile(const Table& rows, const std::filesystem::path& dir);
+  UnknownLinesFile(Table& rows, List1Sweep sweep, const std::filesystem::path& dir);
   UnknownLinesFile(const UnknownLinesFile&) = delete;
   UnknownLinesFile& operator=(const UnknownLinesFile&) = delete;
 
@@ -36,7 +38,8 @@ class UnknownLinesFile {
  private:
   void write();
 
-  const Table& rows_;
+  Table& rows_;
+  List1Sweep sweep_;
   std::filesystem::path dir_;
   PrivateFile file_;
   FileError error_;

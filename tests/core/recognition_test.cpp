@@ -306,6 +306,20 @@ TEST(RecognitionSweep, RemovesRecognisedAndEmptyRowsAndKeepsTheOrderOfTheRest) {
                        {"Sentry Old", "Gil"}});
 }
 
+// The analysis writes the unknown lines while the statistics are made: the
+// records are complete before List1 is swept, and the sweep, run later,
+// still takes out exactly the rows the rules took.
+TEST(RecognitionSweep, RunsAfterTheRecordsAreCompleteAndLeavesTheRowsNoRuleTook) {
+  const Rows lines = {"Anna was railed by Bert", "", "unknown one", "Carl cratered.", "unknown two", ""};
+  Form1 form;
+  fillList1(form, lines);
+  List1Sweep sweep = RecordEvents(form);
+  EXPECT_EQ(rowsOf(form.List1), lines);
+  expectRecords(form, {{"Bert", "Himself"}, {"Anna", "Carl"}, {"Rail Gun", "Suicide"}, {}, {}, {}});
+  sweep(form.List1);
+  EXPECT_EQ(rowsOf(form.List1), (Rows{"unknown one", "unknown two"}));
+}
+
 TEST(RecognitionLongLine, LineLongerThanASignedSixteenBitCountIsRecognised) {
   const std::string victim(40000, 'v');
   const std::string killer(33000, 'k');
