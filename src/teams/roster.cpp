@@ -1,5 +1,6 @@
 #include "teams/roster.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -36,14 +37,18 @@ void GetIndividualPlayers(Form1& form) {
     if (id != NameIds::kNone) onRoster[id] = 1;
   }
   const bool hadRows = form.List7.count() > 0;
-  // Killers first, then victims, each name at its first appearance.
+  // Killers first, then victims, each name at its first appearance. Once
+  // every name is on the roster the rest of the records add none: with few
+  // players that is within the first records.
+  std::size_t missing = static_cast<std::size_t>(std::count(onRoster.begin(), onRoster.end(), 0));
   PageBackedVector<std::uint32_t> joining;
-  joining.reserve(count);
+  joining.reserve(missing);
   for (const std::span<const std::uint32_t>* column : {&index.killer, &index.victim}) {
-    for (const std::uint32_t id : *column) {
-      if (onRoster[id]) continue;
-      onRoster[id] = 1;
-      joining.push_back(id);
+    for (auto id = column->begin(); missing > 0 && id != column->end(); ++id) {
+      if (onRoster[*id]) continue;
+      onRoster[*id] = 1;
+      joining.push_back(*id);
+      --missing;
     }
   }
   form.appendNames(form.List7, joining);

@@ -62,7 +62,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Carl", "Anna", "Bert"}},
         RosterCase{"two adjacent Himself-names at the end",
                    {{"Carl", "AHimself", "Knife"}, {"Dora", "HimselfB", "Knife"}},
-                   {"Carl", "Dora"}}),
+                   {"Carl", "Dora"}},
+        RosterCase{"every name a killer by the second record",
+                   {{"Anna", "Bert", "Knife"}, {"Bert", "Anna", "Knife"}, {"Himself", "Anna", "Suicide"},
+                    {"Anna", "Bert", "Uzi"}},
+                   {"Anna", "Bert"}},
+        RosterCase{"one name only the last victim",
+                   {{"Anna", "Bert", "Knife"}, {"Bert", "Anna", "Knife"}, {"Himself", "Anna", "Suicide"},
+                    {"Anna", "Zed", "Uzi"}},
+                   {"Anna", "Bert", "Zed"}}),
     [](const auto& p) { return test_names::fromWords(p.param.what); });
 
 TEST(Roster, IgnoresFlagAndSentryOnlyNamesAndChangesNoOtherTable) {
