@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -27,25 +29,47 @@ std::vector<RecognizedLines> recogniseRows(const Table& list1) {
   return runs;
 }
 
+// The copies of the later runs' columns into the rows set aside for them in
+// their tables: gathered for every column, then made side by side.
+class LaterRunCopies {
+ public:
+  void add(std::function<void()> copy) { copies_.push_back(std::move(copy)); }
+  // A map from a run's numbers to its table's, kept until the copies are made.
+  std::vector<std::uint32_t>& newMap() { return maps_.emplace_back(); }
+  void make() {
+    forEachPiece(copies_.size(), [&](std::size_t i) { copies_[i](); });
+    copies_.clear();
+    maps_.clear();
+  }
+
+ private:
+  std::vector<std::function<void()>> copies_;
+  std::deque<std::vector<std::uint32_t>> maps_;  // a deque: a map stays where it is as more come
+};
+
 // Appends one column of every run to its table, in run order. An empty
 // table takes the first run's column over whole; the later ones are copied
-// side by side into rows set aside.
-void appendColumn(Table& table, std::vector<RecognizedLines>& runs, RowVector RecognizedLines::*column) {
+// into rows set aside.
+void appendColumn(Table& table, std::vector<RecognizedLines>& runs, RowVector RecognizedLines::*column,
+                  LaterRunCopies& copies) {
   std::size_t first = 0;
   if (table.count() == 0 && !runs.empty()) {
     table.appendStored(std::move(runs[0].*column));
     first = 1;
   }
   if (first == runs.size()) return;
-  std::vector<std::size_t> at(runs.size() + 1, 0);
-  for (std::size_t i = first; i < runs.size(); ++i) at[i + 1] = at[i] + (runs[i].*column).size();
-  const std::span<std::string_view> rows = table.appendForFill(at.back());
-  forEachPiece(runs.size() - first, [&](std::size_t piece) {
-    const std::size_t i = first + piece;
-    const RowVector& from = runs[i].*column;
-    std::copy(from.begin(), from.end(), rows.begin() + static_cast<std::ptrdiff_t>(at[i]));
-    runs[i].*column = {};
-  });
+  std::size_t total = 0;
+  for (std::size_t i = first; i < runs.size(); ++i) total += (runs[i].*column).size();
+  const std::span<std::string_view> rows = table.appendForFill(total);
+  std::size_t at = 0;
+  for (std::size_t i = first; i < runs.size(); ++i) {
+    RowVector& from = runs[i].*column;
+    copies.add([&from, to = rows.begin() + static_cast<std::ptrdiff_t>(at)] {
+      std::copy(from.begin(), from.end(), to);
+      from = {};
+    });
+    at += from.size();
+  }
 }
 
 // A column of the kill table that numbers its rows, and where each run
@@ -58,11 +82,12 @@ struct NumberedColumn {
 // Appends numbered columns of every run to their tables, in run order; the
 // tables number their rows in `names`, the runs in runNames. Each run's
 // distinct names join `names` (giving the map from the run's numbers to
-// theirs), then the numbers are carried over side by side into rows set
-// aside. While `names` is empty, the tables take the first run's names and
-// numbers over whole.
+// theirs), then the numbers are carried over into rows set aside. While
+// `names` is empty, the tables take the first run's names and numbers over
+// whole.
 void appendNumbered(NameIds& names, NameIds RecognizedLines::*runNames,
-                    std::span<const NumberedColumn> columns, std::vector<RecognizedLines>& runs) {
+                    std::span<const NumberedColumn> columns, std::vector<RecognizedLines>& runs,
+                    LaterRunCopies& copies) {
   std::size_t first = 0;
   if (!runs.empty() && names.size() == 0) {
     names = std::move(runs[0].*runNames);
@@ -70,25 +95,28 @@ void appendNumbered(NameIds& names, NameIds RecognizedLines::*runNames,
     first = 1;
   }
   if (first == runs.size()) return;
-  std::vector<std::vector<std::uint32_t>> toTables(runs.size());
+  std::vector<const std::vector<std::uint32_t>*> toTables(runs.size());
   for (std::size_t i = first; i < runs.size(); ++i) {
     NameIds& run = runs[i].*runNames;
-    toTables[i].resize(run.size());
-    names.internAll(run.names(), toTables[i].data());
+    std::vector<std::uint32_t>& map = copies.newMap();
+    map.resize(run.size());
+    names.internAll(run.names(), map.data());
+    toTables[i] = &map;
     run = NameIds();
   }
   for (const NumberedColumn& column : columns) {
-    std::vector<std::size_t> at(runs.size() + 1, 0);
-    for (std::size_t i = first; i < runs.size(); ++i) at[i + 1] = at[i] + (runs[i].*column.codes).size();
-    const std::span<std::uint32_t> rows = column.table.appendCodesForFill(at.back());
-    forEachPiece(runs.size() - first, [&](std::size_t piece) {
-      const std::size_t i = first + piece;
-      const std::vector<std::uint32_t>& map = toTables[i];
+    std::size_t total = 0;
+    for (std::size_t i = first; i < runs.size(); ++i) total += (runs[i].*column.codes).size();
+    const std::span<std::uint32_t> rows = column.table.appendCodesForFill(total);
+    std::size_t at = 0;
+    for (std::size_t i = first; i < runs.size(); ++i) {
       CodeVector& from = runs[i].*column.codes;
-      std::transform(from.begin(), from.end(), rows.begin() + static_cast<std::ptrdiff_t>(at[i]),
-                     [&](std::uint32_t id) { return map[id]; });
-      from = {};
-    });
+      copies.add([&from, &map = *toTables[i], to = rows.begin() + static_cast<std::ptrdiff_t>(at)] {
+        std::transform(from.begin(), from.end(), to, [&](std::uint32_t id) { return map[id]; });
+        from = {};
+      });
+      at += from.size();
+    }
   }
 }
 
@@ -103,16 +131,19 @@ List1Sweep RecordEvents(Form1& form) {
 
   // The records follow the rows already in the tables, in line order.
   // Killers and victims share their names; the other columns have names of their own.
+  // The later runs' columns are copied all at once, side by side.
+  LaterRunCopies copies;
   const NumberedColumn names[] = {{form.List2, &RecognizedLines::killers},
                                   {form.List3, &RecognizedLines::victims}};
-  appendNumbered(form.killNames, &RecognizedLines::names, names, runs);
+  appendNumbered(form.killNames, &RecognizedLines::names, names, runs, copies);
   const NumberedColumn methods[] = {{form.List4, &RecognizedLines::methods}};
-  appendNumbered(form.killMethods, &RecognizedLines::methodNames, methods, runs);
+  appendNumbered(form.killMethods, &RecognizedLines::methodNames, methods, runs, copies);
   const NumberedColumn flagPlayers[] = {{form.List5, &RecognizedLines::flagPlayers}};
-  appendNumbered(form.flagPlayerNames, &RecognizedLines::flagPlayerNames, flagPlayers, runs);
+  appendNumbered(form.flagPlayerNames, &RecognizedLines::flagPlayerNames, flagPlayers, runs, copies);
   const NumberedColumn flagLabels[] = {{form.List6, &RecognizedLines::flagLabels}};
-  appendNumbered(form.flagLabelNames, &RecognizedLines::flagLabelNames, flagLabels, runs);
-  appendColumn(form.List10, runs, &RecognizedLines::sentries);
+  appendNumbered(form.flagLabelNames, &RecognizedLines::flagLabelNames, flagLabels, runs, copies);
+  appendColumn(form.List10, runs, &RecognizedLines::sentries, copies);
+  copies.make();
   return List1Sweep(std::move(runs));
 }
 
