@@ -47,9 +47,13 @@ void KeptText::grow(std::size_t bytes) {
   void* block = capacity < kLargeBlock ? std::make_unique_for_overwrite<char[]>(capacity).release()
                                        : page_memory::allocate(capacity);
   if (block == nullptr) throw std::bad_alloc();
-  blocks_.push_back({static_cast<char*>(block), 0, capacity, 0});
+  blocks_.push_back({static_cast<char*>(block), 0, capacity, 0, true});
   // A piece that outgrows its first block grows by parts of it.
   next_ = std::max<std::size_t>(next_ / 4, std::size_t{1} << 20);
+}
+
+void KeptText::writeInPlace(char* at, char* end) {
+  blocks_.push_back({at, 0, static_cast<std::size_t>(end - at), 0, false});
 }
 
 void KeptText::writeTo(int fd, std::uint64_t offset) {
@@ -73,7 +77,9 @@ FileError KeptText::finish(int fd, std::uint64_t offset) {
 void KeptText::handTo(TextArena& arena) {
   while (!blocks_.empty()) {
     const Block block = blocks_.back();
-    if (block.capacity < kLargeBlock) {
+    if (!block.owned) {
+      // The log's bytes: their owner keeps them.
+    } else if (block.capacity < kLargeBlock) {
       arena.adopt(std::unique_ptr<char[]>(block.data));
     } else {
       arena.adoptPages(block.data, block.capacity);
@@ -85,6 +91,7 @@ void KeptText::handTo(TextArena& arena) {
 
 void KeptText::release() {
   for (const Block& block : blocks_) {
+    if (!block.owned) continue;
     if (block.capacity < kLargeBlock) {
       delete[] block.data;
     } else {

@@ -16,6 +16,11 @@ namespace korvex {
 // what "logoutput.txt" holds for those rows, ready to be written as they
 // are. Blocks are handed to the arena when the load is complete.
 //
+// The text may also begin in memory it does not own: the log's own bytes,
+// where they have been read already (writeInPlace), so that a log held in
+// memory takes no fresh memory for its kept text. The owner of those bytes
+// keeps them as long as the rows.
+//
 // Threads: one object per thread.
 class KeptText {
  public:
@@ -24,6 +29,7 @@ class KeptText {
     std::size_t used;
     std::size_t capacity;
     std::size_t written;  // the bytes from data on that went to the file
+    bool owned;           // false: in the log's bytes (writeInPlace)
   };
 
   // expected: about how many bytes the piece will keep, the first block's size.
@@ -48,6 +54,22 @@ class KeptText {
     if (fd_ >= 0 && block.used - block.written >= kWriteSize) write(block, WriteUpTo::Boundary);
   }
 
+  // From now on the text goes to [at, end), bytes of the log that have been
+  // read (and are no longer needed) but that this object does not own;
+  // lendUpTo moves the end on as more are read. Text that does not fit
+  // there goes on in blocks of its own, and stays there. Only before the
+  // first room().
+  void writeInPlace(char* at, char* end);
+  void lendUpTo(char* end) {
+    if (inPlace()) blocks_.back().capacity = static_cast<std::size_t>(end - blocks_.back().data);
+  }
+  // Whether the text still goes to the log's bytes, and where it ends there
+  // (nullptr when it never went there).
+  bool inPlace() const { return !blocks_.empty() && !blocks_.back().owned; }
+  const char* inPlaceEnd() const {
+    return !blocks_.empty() && !blocks_.front().owned ? blocks_.front().data + blocks_.front().used : nullptr;
+  }
+
   // From now on the text also goes to fd from offset on ("logoutput.txt"),
   // in large writes as it grows, while it is still in the cache.
   void writeTo(int fd, std::uint64_t offset);
@@ -58,7 +80,8 @@ class KeptText {
   const std::vector<Block>& blocks() const { return blocks_; }
   std::uint64_t bytes() const { return bytes_; }
 
-  // Gives the blocks to the arena; views into them stay valid until it is cleared.
+  // Gives its own blocks to the arena; views into them stay valid until it
+  // is cleared.
   void handTo(TextArena& arena);
 
  private:

@@ -137,6 +137,11 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
     load.recognized.shrinkToFit();
     recognized.push_back(std::move(load.recognized));
   }
+  // A log read into memory holds its own kept text (loading/piece_walk.h).
+  if (!opened.inBlocks() && opened.read.bytes.data != nullptr) {
+    form.arena.adopt(std::move(opened.read.bytes.data));
+    opened.read.bytes.size = 0;
+  }
   if (recognizer != nullptr) form.recognizedAhead.extend(form.List1, versionBefore, std::move(recognized));
 
   // Each side file is put in place once it is complete; one that failed

@@ -109,6 +109,19 @@ std::uint64_t letGo(const LogBytes& log, std::uint64_t from, std::uint64_t to) {
 #endif
 }
 
+// Where the bytes of the lines that begin in [.., end) stop for a log in
+// memory: after the first break at or after the byte before end, where the
+// next piece's first line begins (or at the log's end). The bytes from
+// there on are the next piece's to rewrite.
+std::uint64_t linesEnd(const LogBytes& log, std::uint64_t end) {
+  if (end == 0) return 0;
+  const char* const bytes = log.memory;
+  for (std::uint64_t at = end - 1; at < log.size; ++at) {
+    if (bytes[at] == '\n' || bytes[at] == '\r') return at + 1;
+  }
+  return log.size;
+}
+
 class LineLoader {
  public:
   LineLoader(RowRecognizer* recognizer, PieceLoad& piece) : recognizer_(recognizer), piece_(piece) {}
@@ -156,10 +169,36 @@ class LineLoader {
 
 namespace {
 
+// The kept text of a piece of a log given away goes over its lines, from
+// the first (at lineAt) on: over the bytes it has read into its buffer
+// (those before readTo), short of the last byte of its range, which the
+// next piece reads to find its first line. The 16 bytes the copy may write
+// past a line stay within that too.
+void lendRoom(const LogBytes& log, std::uint64_t lineAt, std::uint64_t readTo, std::uint64_t end,
+              KeptText& kept) {
+  if (kept.blocks().empty()) {
+    if (lineAt >= end) return;  // no line begins in the range
+    char* const first = log.memory + lineAt;
+    kept.writeInPlace(first, log.memory + std::max(lineAt, std::min(readTo, end - 1)));
+  } else {
+    kept.lendUpTo(log.memory + std::min(readTo, end - 1));
+  }
+}
+
+// Where the piece's kept text in the log's bytes ends, as an offset; 0 when
+// it has none there.
+std::uint64_t inPlaceEnd(const LogBytes& log, const PieceLoad& piece) {
+  const char* const end = piece.kept.inPlaceEnd();
+  return end != nullptr ? static_cast<std::uint64_t>(end - log.memory) : 0;
+}
+
 void walk(const LogBytes& log, std::uint64_t begin, std::uint64_t end, RowRecognizer* recognizer,
           PieceLoad& into) {
   LineLoader loader(recognizer, into);
   Buffer buffer;
+  // Reading stops where this piece's lines do: for a log given away, the
+  // bytes after them are the next piece's, which it may be rewriting.
+  const std::uint64_t readEnd = log.given ? linesEnd(log, end) : log.size;
   // The buffer holds the log's bytes [at, at + filled).
   std::uint64_t at = begin > 0 ? begin - 1 : 0;
   std::size_t filled = 0;
@@ -169,10 +208,10 @@ void walk(const LogBytes& log, std::uint64_t begin, std::uint64_t end, RowRecogn
   std::uint64_t letGoTo = 0;  // given bytes let go from the piece's first line up to here
   for (;;) {
     const std::size_t wanted = static_cast<std::size_t>(
-        std::min<std::uint64_t>(buffer.capacity() - filled, log.size - (at + filled)));
+        std::min<std::uint64_t>(buffer.capacity() - filled, readEnd - (at + filled)));
     if (wanted > 0 && !fill(log, at + filled, buffer.data() + filled, wanted, into)) return;
     filled += wanted;
-    const bool atEnd = at + filled == log.size;
+    const bool atEnd = at + filled == readEnd;
 
     const char* const data = buffer.data();
     const char* const stop = data + filled;
@@ -190,6 +229,7 @@ void walk(const LogBytes& log, std::uint64_t begin, std::uint64_t end, RowRecogn
       seekingStart = false;
       letGoTo = at + static_cast<std::uint64_t>(p - data);
     }
+    if (log.given) lendRoom(log, at + static_cast<std::uint64_t>(p - data), at + filled, end, into.kept);
     for (;;) {
       if (at + static_cast<std::uint64_t>(p - data) >= end) return;
       // An empty line (the one between CR and LF, say) is an ignored one.
@@ -213,7 +253,16 @@ void walk(const LogBytes& log, std::uint64_t begin, std::uint64_t end, RowRecogn
     }
     at += static_cast<std::uint64_t>(p - data);
     filled = rest;
-    if (!seekingStart) letGoTo = letGo(log, letGoTo, at);
+    if (!seekingStart && !into.kept.inPlace()) {
+      // Bytes that hold kept text stay; once it has left them, the rest go.
+      letGoTo = letGo(log, std::max(letGoTo, inPlaceEnd(log, into)), at);
+    } else if (!seekingStart) {
+      // The kept text still to come is no longer than the bytes still to
+      // read when lines end in CR LF (each adds its own), so the walked
+      // bytes beyond that, which it will not reach, go now. When it does
+      // reach them (lines ending in LF alone), they come back as new pages.
+      letGo(log, inPlaceEnd(log, into) + (readEnd - at) + 16, at);
+    }
     if (into.betweenBlocks) into.betweenBlocks();
   }
 }
@@ -244,9 +293,13 @@ void loadPiece(const LogBytes& log, std::uint64_t begin, std::uint64_t end, RowR
   try {
     // The kept text's first block, as large as the piece, is set aside first:
     // a log that cannot be held fails before it is read.
-    into.kept.room(0);
+    // A log given away holds its kept text itself.
+    if (!log.given) into.kept.room(0);
     reserveColumns(static_cast<std::size_t>(end - begin), recognizer != nullptr, into);
     walk(log, begin, end, recognizer, into);
+    // What the kept text left of the piece's bytes goes: no other piece
+    // reads them (the last byte of the range, which the next one does, stays).
+    if (into.kept.inPlace() && end > 0) letGo(log, inPlaceEnd(log, into), end - 1);
   } catch (const std::bad_alloc&) {
     into.status = PieceLoad::Status::Failed;
     into.error = ENOMEM;

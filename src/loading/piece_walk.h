@@ -14,12 +14,17 @@ namespace korvex {
 
 // Where a log's bytes come from: a file read block by block (fd, from byte
 // start on) or bytes already in memory. `size` bytes in all. Bytes in memory
-// that are `given` away are let go page by page once walked (their pages
-// then read as zeros): the log and its kept text are not held whole at once.
+// that are `given` away are this load's own: each piece's kept text is
+// written into them, over the piece's lines once they have been read (a
+// kept line is seldom longer than the line it comes from), and what is left
+// of them is let go page by page once walked (their pages then read as
+// zeros). The log and its kept text are not held at once, and the kept text
+// takes no fresh memory; the rows are views into these bytes, which must
+// then live as long as the rows. Memory not given away is only read.
 struct LogBytes {
   int fd = -1;
   std::uint64_t start = 0;
-  const char* memory = nullptr;
+  char* memory = nullptr;
   std::uint64_t size = 0;
   bool given = false;
 };

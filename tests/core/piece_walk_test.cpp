@@ -24,6 +24,7 @@ struct Loaded {
   std::string kept, ignored, chat;
   std::vector<std::uint8_t> recognised;
   std::vector<std::string> killers;
+  std::size_t rowsInLog = 0;  // rows whose text lies in the log's own bytes
 };
 
 std::string fileText(int fd) {
@@ -37,8 +38,11 @@ enum class From { File, Memory, MemoryGivenAway };
 
 // Loads log as pieces cut at `cuts`, from a file (blocks) or from memory
 // (given away: a copy whose pages go as they are walked).
+// The order the pieces are walked in, one after another.
+enum class Order { LastFirst, FirstFirst };
+
 Loaded loadInPieces(const std::string& log, std::vector<std::uint64_t> cuts, From from,
-                    const std::filesystem::path& dir) {
+                    const std::filesystem::path& dir, Order order = Order::LastFirst) {
   const bool fromFile = from == From::File;
   std::string copy = log;
   const std::filesystem::path path = dir / "log.txt";
@@ -56,18 +60,25 @@ Loaded loadInPieces(const std::string& log, std::vector<std::uint64_t> cuts, Fro
   for (const char* name : {"kept", "ignored", "chat"}) {
     sides.push_back(::open((dir / name).c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600));
   }
-  // The pieces run last first: what one lets go must not be what an earlier
-  // one still reads, whatever the order the threads take.
+  // The pieces run last first by default: what one lets go or writes over
+  // must not be what an earlier one still reads, whatever the order the
+  // threads take; first first, what an earlier one writes must not be what
+  // a later one reads.
   std::vector<PieceLoad> pieces;
   for (std::size_t i = 0; i + 1 < cuts.size(); ++i) pieces.emplace_back(1024);
-  for (std::size_t i = pieces.size(); i-- > 0;) {
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    const std::size_t i = order == Order::FirstFirst ? k : pieces.size() - 1 - k;
     LineRecognizer rules;
     loadPiece(bytes, cuts[i], cuts[i + 1], &rules, pieces[i]);
   }
   std::uint64_t keptAt = 0, ignoredAt = 0, chatAt = 0;
   for (PieceLoad& piece : pieces) {
     EXPECT_EQ(piece.status, PieceLoad::Status::Complete);
-    for (std::size_t r = 0; r < piece.rows.size(); ++r) loaded.rows.emplace_back(piece.rows[r]);
+    for (std::size_t r = 0; r < piece.rows.size(); ++r) {
+      const std::string_view row = piece.rows[r];
+      loaded.rows.emplace_back(row);
+      loaded.rowsInLog += row.data() >= copy.data() && row.data() < copy.data() + copy.size();
+    }
     for (std::uint8_t r : piece.recognized.recognised) loaded.recognised.push_back(r);
     piece.recognized.settle();
     for (std::size_t k = 0; k < piece.recognized.killers.size(); ++k) {
@@ -141,6 +152,58 @@ TEST(LoadInPieces, AnyCutGivesWhatOneWalkGives) {
     for (std::uint64_t at = random() % 50'000; at < log.size(); at += 1 + random() % 120'000) cuts.push_back(at);
     const From from = round % 3 == 0 ? From::File : round % 3 == 1 ? From::Memory : From::MemoryGivenAway;
     expectSame(loadInPieces(log, cuts, from, dir.path()), whole, "round " + std::to_string(round));
+  }
+}
+
+// A log given away holds its kept text itself, over its lines: where the
+// kept text is shorter than the lines it comes from, it all stays there;
+// where it is longer (lines ending in LF alone, which gain a CR) or just as
+// long (no colour codes, CR LF), it overtakes the bytes read and goes on in
+// blocks of its own. Either way the pieces give what one walk of the file
+// gives, wherever they are cut.
+TEST(LoadInPieces, KeptTextOverTheLogsOwnBytesGivesWhatTheFileGives) {
+  test_util::TempDir dir("in-place");
+  const auto repeated = [](const std::string& line, int times) {
+    std::string log;
+    for (int i = 0; i < times; ++i) log += line;
+    return log;
+  };
+  struct Case {
+    const char* name;
+    std::string log;
+    enum { All, Some, None } inLog;  // of the rows, those whose text stays in the log's bytes
+  };
+  const std::vector<Case> cases = {
+      {"mixed", mixedLog(), Case::All},
+      {"colour codes, CR LF", repeated("^1An^2na^7 was railed by ^4Bert^7\r\nMap: ctf_bridges\r\n", 20'000), Case::All},
+      {"every line kept, LF", repeated("Anna's Sentry Gun was destroyed by Bert.\n", 40'000), Case::Some},
+      {"every line kept, CR LF", repeated("Anna's Sentry Gun was destroyed by Bert.\r\n", 40'000), Case::Some},
+      {"one long kept line, LF", "Anna's Sentry Gun was destroyed by " + std::string(600'000, 'x') + "\n", Case::None},
+  };
+  for (const Case& c : cases) {
+    const Loaded whole = loadInPieces(c.log, {}, From::File, dir.path());
+    ASSERT_FALSE(whole.rows.empty()) << c.name;
+    EXPECT_EQ(whole.rowsInLog, 0u) << c.name;
+    const Loaded given = loadInPieces(c.log, {}, From::MemoryGivenAway, dir.path());
+    expectSame(given, whole, c.name);
+    switch (c.inLog) {
+      case Case::All: EXPECT_EQ(given.rowsInLog, given.rows.size()) << c.name; break;
+      case Case::Some:
+        EXPECT_GT(given.rowsInLog, 0u) << c.name;
+        EXPECT_LT(given.rowsInLog, given.rows.size()) << c.name;
+        break;
+      case Case::None: EXPECT_EQ(given.rowsInLog, 0u) << c.name; break;
+    }
+    std::mt19937_64 random(7);
+    for (int round = 0; round < 6; ++round) {
+      std::vector<std::uint64_t> cuts;
+      for (std::uint64_t at = 1 + random() % 20'000; at < c.log.size(); at += 1 + random() % 150'000) {
+        cuts.push_back(at);
+      }
+      const Order order = round % 2 == 0 ? Order::LastFirst : Order::FirstFirst;
+      expectSame(loadInPieces(c.log, cuts, From::MemoryGivenAway, dir.path(), order), whole,
+                 std::string(c.name) + ", round " + std::to_string(round));
+    }
   }
 }
 
