@@ -38,7 +38,7 @@ void RecognizedLines::shrinkToFit() {
   settle();
   for (CodeVector* column : {&killers, &victims, &methods, &flagPlayers, &flagLabels}) column->shrinkToFit();
   sentries.shrinkToFit();
-  recognised.shrink_to_fit();
+  recognised.shrinkToFit();
 }
 
 void RecognizedAhead::extend(const Table& list1, std::uint64_t versionBefore,

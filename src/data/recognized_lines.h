@@ -36,7 +36,7 @@ struct RecognizedLines {
   NameIds flagLabelNames;               // their labels, likewise
   CodeVector flagPlayers, flagLabels;   // flag events, List5, List6: numbers in those
   RowVector sentries;                   // sentry kills, List10
-  std::vector<std::uint8_t> recognised; // by row of the run: 1 when a rule matched
+  PageVector<std::uint8_t> recognised;  // by row of the run: 1 when a rule matched
 
   std::size_t rows() const { return recognised.size(); }
 

@@ -20,7 +20,9 @@ namespace korvex {
 // it grows without being copied (a column that grows to hundreds of
 // megabytes is never held twice) and costs few page faults; rows made by
 // growUninitialized() are left unwritten, so they are first touched by the
-// threads that fill them.
+// threads that fill them. A block from page_memory stays there when the
+// column shrinks: it gives back its end in place, where moving the rows to
+// a smaller block of the heap would copy them into new memory.
 //
 // Threads: as a std::vector; several threads may write disjoint rows.
 template <class T>
@@ -48,7 +50,7 @@ class PageVector {
   static PageVector zeroed(std::size_t count) {
     PageVector rows;
     rows.growUninitialized(count);
-    if (!large(count) && count > 0) std::memset(static_cast<void*>(rows.rows_), 0, count * sizeof(T));
+    if (!rows.paged_ && count > 0) std::memset(static_cast<void*>(rows.rows_), 0, count * sizeof(T));
     return rows;
   }
 
@@ -95,11 +97,13 @@ class PageVector {
     release();
     rows_ = nullptr;
     size_ = capacity_ = 0;
+    paged_ = false;
   }
   void swap(PageVector& other) noexcept {
     std::swap(rows_, other.rows_);
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
+    std::swap(paged_, other.paged_);
   }
 
  private:
@@ -117,25 +121,24 @@ class PageVector {
     const std::size_t bytes = capacity * sizeof(T);
     const std::size_t oldBytes = capacity_ * sizeof(T);
     void* moved = nullptr;
-    if (large(capacity) && large(capacity_)) {
+    if (paged_) {
       moved = page_memory::reallocate(rows_, oldBytes, bytes);
-    } else if (large(capacity) || large(capacity_)) {
-      moved = large(capacity) ? page_memory::allocate(bytes) : std::malloc(bytes);
+    } else if (large(capacity)) {
+      moved = page_memory::allocate(bytes);
       // An empty column may have no block yet: nothing to copy then.
-      if (moved != nullptr && size_ > 0) {
-        std::memcpy(moved, static_cast<void*>(rows_), std::min(size_, capacity) * sizeof(T));
-      }
-      if (moved != nullptr) release();
+      if (moved != nullptr && size_ > 0) std::memcpy(moved, static_cast<void*>(rows_), size_ * sizeof(T));
+      if (moved != nullptr) std::free(rows_);
     } else {
       moved = std::realloc(static_cast<void*>(rows_), bytes);
     }
     if (moved == nullptr) throw std::bad_alloc();
     rows_ = static_cast<T*>(moved);
     capacity_ = capacity;
+    paged_ = paged_ || large(capacity);
   }
 
   void release() {
-    if (large(capacity_)) {
+    if (paged_) {
       page_memory::release(rows_, capacity_ * sizeof(T));
     } else {
       std::free(rows_);
@@ -145,6 +148,7 @@ class PageVector {
   T* rows_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
+  bool paged_ = false;  // the block is page_memory's
 };
 
 // The rows of a table stored as views.

@@ -9,6 +9,7 @@
 #endif
 
 #include "data/page_memory.h"
+#include "data/row_vector.h"
 
 namespace korvex {
 namespace {
@@ -89,6 +90,41 @@ TEST(PageMemoryTest, AShrunkBlockKeepsItsFirstBytes) {
     std::memset(block + kept, 0x77, size - kept);
   }
   page_memory::release(block, size);
+}
+
+// A column on page memory that shrinks gives back its end where it is, also
+// below the size page memory starts at: its rows are not copied into new
+// memory. It keeps its rows, grows again from there, and a small column
+// that grows past that size moves to page memory with its rows.
+TEST(PageMemoryTest, AColumnThatShrinksStaysWhereItIs) {
+  constexpr std::size_t kLarge = page_memory::kSmallest / sizeof(std::uint32_t);
+  struct Case {
+    std::size_t rows, kept, grownTo;
+  };
+  const Case cases[] = {
+      {kLarge, kLarge / 2, kLarge},  // below page memory's smallest block, and back
+      {3 * kLarge, 10, 2 * kLarge},  // to a few rows
+      {5 * kLarge, 2 * kLarge, 9 * kLarge},  // still large, grown past where it was
+      {100, 50, 3 * kLarge},  // from the heap to page memory
+  };
+  const auto value = [](std::size_t i) { return static_cast<std::uint32_t>(i * 2654435761u + 1); };
+  for (const Case& c : cases) {
+    CodeVector column;
+    for (std::size_t i = 0; i < c.rows; ++i) column.push_back(value(i));
+    column.truncate(c.kept);
+    const std::uint32_t* const before = column.data();
+    column.shrinkToFit();
+    EXPECT_EQ(column.capacity(), c.kept) << c.rows;
+    if (c.rows >= kLarge) EXPECT_EQ(column.data(), before) << c.rows;
+    for (std::size_t i = c.kept; i < c.grownTo; ++i) column.push_back(value(i));
+    ASSERT_EQ(column.size(), c.grownTo) << c.rows;
+    for (std::size_t i = 0; i < c.grownTo; ++i) ASSERT_EQ(column[i], value(i)) << c.rows << " at " << i;
+    PageVector<std::uint32_t> moved(std::move(column));
+    EXPECT_EQ(moved[c.grownTo - 1], value(c.grownTo - 1)) << c.rows;
+    moved.shrinkToFit();
+    moved.clear();
+    EXPECT_TRUE(moved.empty());
+  }
 }
 
 }  // namespace
