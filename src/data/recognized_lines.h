@@ -81,16 +81,18 @@ struct RecognizedLines {
   }
   // A few bits from the ends of a name and its length: where it is looked
   // for among the recent names. A name that misses is merely numbered by
-  // the name table, so this needs no key.
+  // the name table, so this needs no key. Four bytes from each end, which
+  // overlap in a short name: names of four bytes and more, nearly all of
+  // them, take one way, whatever their length.
   static std::size_t markOf(std::string_view name) {
     const char* p = name.data();
     const std::size_t n = name.size();
     std::uint64_t w = n;
-    if (n >= 8) {
-      std::uint64_t first, last;
-      std::memcpy(&first, p, 8);
-      std::memcpy(&last, p + n - 8, 8);
-      w ^= first ^ (last << 29 | last >> 35);
+    if (n >= 4) [[likely]] {
+      std::uint32_t first, last;
+      std::memcpy(&first, p, 4);
+      std::memcpy(&last, p + n - 4, 4);
+      w ^= std::uint64_t{first} << 8 ^ std::uint64_t{last} << 37;
     } else if (n > 0) {
       w ^= std::uint64_t{static_cast<unsigned char>(p[0])} << 8 ^
            std::uint64_t{static_cast<unsigned char>(p[n / 2])} << 16 ^
