@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace korvex {
 namespace {
@@ -96,14 +97,34 @@ void NameIds::place(std::uint64_t slot) const {
 }
 
 void NameIds::grow() {
-  if (slots_.empty() && !names_.empty()) {
-    restoreLookup();
+  if (slots_.empty()) {
+    if (names_.empty()) {
+      slots_ = PageVector<std::uint64_t>::zeroed(64);
+    } else {
+      restoreLookup();
+    }
     return;
   }
-  PageVector<std::uint64_t> old = PageVector<std::uint64_t>::zeroed(slots_.empty() ? 64 : slots_.size() * 2);
-  old.swap(slots_);
-  for (const std::uint64_t slot : old) {
-    if (slot != 0) place(slot);
+  // The slots double where they are, and every name moves within them: a
+  // new block would be fresh memory twice the size, which the system
+  // prepares page by page, and the old one would go back to it.
+  const std::size_t half = slots_.size();
+  slots_.growUninitialized(half);
+  std::memset(static_cast<void*>(slots_.data() + half), 0, half * sizeof(std::uint64_t));
+  // The old slots are taken one by one, starting after an empty one, so that
+  // each run of full slots is taken from its start, and each name is placed
+  // again. Its probe then passes only names already moved: in the old half
+  // it ends at its old place or before it; in the new half it ends at most
+  // a half above its old place, as the names there came from old places
+  // between its home and its own.
+  std::size_t empty = 0;
+  while (slots_[empty] != 0) ++empty;  // at most half of the old slots are full
+  for (std::size_t step = 1; step <= half; ++step) {
+    const std::size_t at = (empty + step) & (half - 1);
+    const std::uint64_t slot = slots_[at];
+    if (slot == 0) continue;
+    slots_[at] = 0;
+    place(slot);
   }
 }
 

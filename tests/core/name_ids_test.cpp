@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,6 +62,32 @@ TEST(NameIds, NamesThatCollideMakeTheTableChangeToSipHash) {
   EXPECT_TRUE(ids.usesSipHash());
   for (std::uint32_t i = 0; i < names.size(); ++i) ASSERT_EQ(ids.find(names[i]), i);
   EXPECT_EQ(ids.intern(names[17]), 17u);
+}
+
+// The table doubles its slots in place, moving every name within them.
+// Names whose hashes end in six set bits begin their probe at the last slot
+// of a table of 64 slots, and at the last slot or a middle one of larger
+// tables: their runs of full slots go on at the first slot, mixed with names
+// that land anywhere, and each growth sends some of them up and leaves others
+// where they are. Every name keeps its number and is found again after each
+// growth.
+TEST(NameIds, RunsOfSlotsThatWrapAroundSurviveGrowth) {
+  const HashKey key{0x243F6A8885A308D3, 0x13198A2E03707344};
+  std::vector<std::string> names;
+  for (std::uint32_t i = 0; names.size() < 2000; ++i) {
+    std::string name = "w" + std::to_string(i);
+    if (i % 4 == 0 || (quickHash(name, key) & 63) == 63) names.push_back(std::move(name));
+  }
+  NameIds ids(key);
+  for (std::uint32_t i = 0; i < names.size(); ++i) {
+    ASSERT_EQ(ids.intern(names[i]), i);
+    if (std::has_single_bit(i)) {
+      for (std::uint32_t j = 0; j <= i; ++j) ASSERT_EQ(ids.find(names[j]), j) << "after " << i;
+    }
+  }
+  for (std::uint32_t i = 0; i < names.size(); ++i) ASSERT_EQ(ids.find(names[i]), i);
+  EXPECT_EQ(ids.find("w"), NameIds::kNone);
+  EXPECT_FALSE(ids.usesSipHash());
 }
 
 // Numbering many names at once gives what numbering them one by one gives:
