@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "data/ancestor_forest.h"
+#include "data/name_ids.h"
 #include "data/name_trie.h"
 #include "data/suffix_automaton.h"
 #include "data/text_filter.h"
@@ -336,8 +337,41 @@ std::uint64_t sortKey(std::string_view name) {
 
 constexpr std::size_t kMinimumNamesPerPiece = 64 * 1024;
 
+// The player texts as long as the longest one. A name of that length is held
+// by no other text: only by an equal one, which a look-up finds, so such
+// names (with millions of names of one length, most of them) need neither
+// the filter nor the automaton.
+class LongestTexts {
+ public:
+  LongestTexts(const FlagEventIndex& events, std::size_t longest) : length_(longest) {
+    for (std::uint32_t g = 0; g < events.players.size(); ++g) {
+      if (events.players[g].size() != longest) continue;
+      texts_.intern(events.players[g]);
+      groups_.push_back(g);
+    }
+  }
+  std::size_t length() const { return length_; }
+  // The group of the text equal to name (one of this length), or kNone.
+  // (The table's slots stay: several threads may look up at once.)
+  std::uint32_t groupOf(std::string_view name) const {
+    const std::uint32_t text = texts_.find(name);
+    return text == NameIds::kNone ? kNone : groups_[text];
+  }
+
+ private:
+  std::size_t length_;
+  NameIds texts_;
+  std::vector<std::uint32_t> groups_;  // by number in texts_
+};
+
+// A name as long as the longest text, and the group of the text equal to it.
+struct EqualText {
+  std::uint32_t name;
+  std::uint32_t group;
+};
+
 void distinctCandidates(std::span<const std::string_view> names, const TextFilter& filter,
-                        DistinctNames& distinct) {
+                        const LongestTexts& longest, DistinctNames& distinct, std::vector<EqualText>& equal) {
   // (The name's view is read here, in pieces, and not again from the
   // names as they stand, all over memory.)
   struct Entry {
@@ -348,17 +382,25 @@ void distinctCandidates(std::span<const std::string_view> names, const TextFilte
   // Names are tried in pieces side by side: each name misses the cache.
   const std::size_t pieces = pieceCount(names.size(), kMinimumNamesPerPiece);
   std::vector<std::vector<Entry>> found(pieces);
+  std::vector<std::vector<EqualText>> equalFound(pieces);
   forEachPiece(pieces, [&](std::size_t piece) {
     const auto first = static_cast<std::uint32_t>(names.size() * piece / pieces);
     const auto last = static_cast<std::uint32_t>(names.size() * (piece + 1) / pieces);
-    // (Into a vector of its own: the pieces' vectors side by side would
+    // (Into vectors of its own: the pieces' vectors side by side would
     // share cache lines.)
     std::vector<Entry> entries;
+    std::vector<EqualText> equalHere;
     for (std::uint32_t i = first; i < last; ++i) {
-      if (names[i].empty() || filter.mayOccur(names[i])) entries.push_back({sortKey(names[i]), names[i], i});
+      if (names[i].size() == longest.length()) {
+        if (const std::uint32_t group = longest.groupOf(names[i]); group != kNone) equalHere.push_back({i, group});
+      } else if (names[i].empty() || filter.mayOccur(names[i])) {
+        entries.push_back({sortKey(names[i]), names[i], i});
+      }
     }
     found[piece] = std::move(entries);
+    equalFound[piece] = std::move(equalHere);
   });
+  for (const std::vector<EqualText>& piece : equalFound) equal.insert(equal.end(), piece.begin(), piece.end());
   std::vector<Entry> entries = std::move(found[0]);
   for (std::size_t piece = 1; piece < pieces; ++piece) {
     entries.insert(entries.end(), found[piece].begin(), found[piece].end());
@@ -392,7 +434,11 @@ FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::stri
                          Index index)
     : creditOf_(names.size()), credits_(1) {
   std::size_t textBytes = 0;
-  for (std::uint32_t g = 0; g < events.players.size(); ++g) textBytes += events.players[g].size();
+  std::size_t longestText = 0;
+  for (std::uint32_t g = 0; g < events.players.size(); ++g) {
+    textBytes += events.players[g].size();
+    longestText = std::max(longestText, events.players[g].size());
+  }
   if (textBytes == 0 || names.empty()) return;  // empty texts contain nothing
   // The marks of four-byte runs cost a walk over the texts; they pay off when
   // they spare the automaton many bytes of names.
@@ -403,9 +449,34 @@ FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::stri
     manyNameBytes = nameBytes * 8 >= textBytes;
   }
   const TextFilter filter = filterOf(events, textBytes, manyNameBytes);
+  const LongestTexts longest(events, longestText);
   DistinctNames distinct;
-  distinctCandidates(names, filter, distinct);
-  if (distinct.sorted.empty()) return;
+  std::vector<EqualText> equal;
+  distinctCandidates(names, filter, longest, distinct, equal);
+  // The names that only an equal text holds: that text's events.
+  std::vector<std::uint32_t> creditOfEqual(equal.size(), 0);
+  if (!equal.empty()) {
+    const TextWeights weights(events);
+    for (std::size_t e = 0; e < equal.size(); ++e) {
+      const Sum sum = weights.of(equal[e].group);
+      if (std::all_of(sum.count.begin(), sum.count.end(), [](Count c) { return c == 0; })) continue;
+      creditOfEqual[e] = static_cast<std::uint32_t>(credits_.size());
+      credits_.push_back(creditOf(sum));
+    }
+  }
+  const auto markEqual = [&] {
+    for (std::size_t e = 0; e < equal.size(); ++e) {
+      if (creditOfEqual[e] != 0) creditOf_.mark(equal[e].name);
+    }
+    creditOf_.settle(0);
+    for (std::size_t e = 0; e < equal.size(); ++e) {
+      if (creditOfEqual[e] != 0) creditOf_.of(equal[e].name) = creditOfEqual[e];
+    }
+  };
+  if (distinct.sorted.empty()) {
+    if (!equal.empty()) markEqual();
+    return;
+  }
 
   // Index whichever side is smaller: the trie of the names, or the suffix
   // automaton of the texts (up to two states per byte).
@@ -453,7 +524,7 @@ FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::stri
   for (const DistinctNames::Member& member : distinct.members) {
     if (creditOfDistinct[member.distinct] != 0) creditOf_.mark(member.name);
   }
-  creditOf_.settle(0);
+  markEqual();
   for (const DistinctNames::Member& member : distinct.members) {
     if (const std::uint32_t c = creditOfDistinct[member.distinct]; c != 0) creditOf_.of(member.name) = c;
   }

@@ -20,7 +20,9 @@ namespace korvex {
 // slots (names made to collide under the quick hash), the table changes for
 // good to SipHash. Numbers never depend on the hash.
 // One table is used by one thread at a time (find() included, which may
-// write the table: see releaseLookup).
+// write the table: see releaseLookup), except that while the slots are
+// there (never released, or put back since) find() only reads, and any
+// number of threads may find() at once.
 class NameIds {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;

@@ -193,6 +193,28 @@ TEST(FlagCredits, MatchesGetFlagInfoOnRandomShortNames) {
   }
 }
 
+// Names as long as the longest player text, which only an equal text holds,
+// beside shorter ones: some texts equal to a name, others holding one.
+TEST(FlagCredits, MatchesGetFlagInfoOnNamesAsLongAsTheLongestText) {
+  for (std::uint32_t seed = 1; seed <= 1000; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RandomRecords random(seed);
+    const std::size_t longest = 1 + random.below(5);
+    const auto ofLength = [&](std::size_t length) {
+      std::string text = random.tinyText(length);
+      text.resize(length, 'a');
+      return text;
+    };
+    std::vector<std::string> names(1 + random.below(8));
+    for (std::string& name : names) name = random.chance(70) ? ofLength(longest) : random.tinyText(longest);
+    Events events(randomEvents(random, 1 + random.below(12), [&] {
+      return random.chance(50) ? random.pick(names).substr(0, longest) : random.tinyText(longest);
+    }));
+    expectCreditsOfGetFlagInfo(events, names, random);
+    if (HasFatalFailure()) return;
+  }
+}
+
 // Names of over 64 bytes beside short ones; the player texts are often a
 // name with a little before or after it.
 TEST(FlagCredits, MatchesGetFlagInfoOnRandomLongNames) {
