@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "data/page_memory.h"
 #include "io/file_error.h"
 #include "io/parallel.h"
 
@@ -19,6 +20,14 @@ namespace {
 constexpr std::size_t kMinimumBytesPerPiece = 4 << 20;
 
 }  // namespace
+
+void BytesRelease::operator()(char* block) const {
+  if (pages > 0) {
+    page_memory::release(block, pages);
+  } else {
+    delete[] block;
+  }
+}
 
 std::size_t readBytesAt(int fd, char* into, std::uint64_t offset, std::size_t length, int& error) {
   std::size_t got = 0;
@@ -64,18 +73,26 @@ int readKnownSize(int fd, std::uint64_t start, std::uint64_t size64, Bytes& byte
 
 namespace {
 
+// Gives the bytes twice the room (at least 64 KiB): their block of page
+// memory grows by its page tables, so that they are never copied and the
+// memory of a stream is touched once.
+void growPages(Bytes& bytes) {
+  const std::size_t capacity = bytes.data.get_deleter().pages;
+  const std::size_t larger = std::max<std::size_t>(65536, capacity * 2);
+  void* const block = capacity == 0 ? page_memory::allocate(larger)
+                                    : page_memory::reallocate(bytes.data.get(), capacity, larger);
+  if (block == nullptr) throw std::bad_alloc();
+  static_cast<void>(bytes.data.release());  // the old block is now this one
+  bytes.data.reset(static_cast<char*>(block));
+  bytes.data.get_deleter().pages = larger;
+}
+
 // Reads to the end, growing the buffer as the bytes arrive. Returns 0 or an
 // errno value.
 int readToEnd(int fd, Bytes& bytes) {
-  std::size_t capacity = 0;
   for (;;) {
-    if (bytes.size == capacity) {
-      capacity = std::max<std::size_t>(65536, capacity * 2);
-      auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
-      if (bytes.size > 0) std::memcpy(bigger.get(), bytes.data.get(), bytes.size);
-      bytes.data = std::move(bigger);
-    }
-    const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, capacity - bytes.size);
+    if (bytes.size == bytes.data.get_deleter().pages) growPages(bytes);
+    const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, bytes.data.get_deleter().pages - bytes.size);
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;

@@ -11,9 +11,18 @@
 
 namespace korvex {
 
-// A file's bytes, as read.
+// A file's bytes, as read: in a block of the heap, or of page memory
+// (data/page_memory.h) when they were read to the end of a stream of unknown
+// length, whose block grows without being copied.
+struct BytesRelease {
+  std::size_t pages = 0;  // the page-memory block's size; 0: the heap's
+  BytesRelease() = default;
+  BytesRelease(std::default_delete<char[]>) {}  // NOLINT: a heap block's, as made
+  void operator()(char* block) const;
+};
+
 struct Bytes {
-  std::unique_ptr<char[]> data;
+  std::unique_ptr<char[], BytesRelease> data;
   std::size_t size = 0;
   std::string_view view() const { return {data.get(), size}; }
 };

@@ -139,8 +139,14 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
   }
   // A log read into memory holds its own kept text (loading/piece_walk.h).
   if (!opened.inBlocks() && opened.read.bytes.data != nullptr) {
-    form.arena.adopt(std::move(opened.read.bytes.data));
-    opened.read.bytes.size = 0;
+    Bytes& bytes = opened.read.bytes;
+    const std::size_t pages = bytes.data.get_deleter().pages;
+    if (pages > 0) {
+      form.arena.adoptPages(bytes.data.release(), pages);
+    } else {
+      form.arena.adopt(std::unique_ptr<char[]>(bytes.data.release()));
+    }
+    bytes = {};
   }
   if (recognizer != nullptr) form.recognizedAhead.extend(form.List1, versionBefore, std::move(recognized));
 

@@ -97,5 +97,31 @@ TEST(ReadWholeFile, ReadsAPipeToItsEnd) {
   EXPECT_TRUE(read.bytes.view() == bytes);
 }
 
+// A stream of unknown length grows its buffer as it comes: every byte
+// arrives, at the ends of the buffer's steps (64 KiB, doubling) and past
+// the sizes where its block grows by huge pages.
+TEST(ReadWholeFile, ReadsPipesOfEverySizeToTheirEnd) {
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65536}, std::size_t{65537},
+                                 std::size_t{3'000'001}, std::size_t{9} << 20}) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::string bytes(size, '\0');
+    std::mt19937 random(static_cast<unsigned>(size));
+    for (char& c : bytes) c = static_cast<char>(random());
+    std::thread writer([&] {
+      for (std::size_t at = 0; at < bytes.size(); at += 65536) {
+        if (write(ends[1], bytes.data() + at, std::min<std::size_t>(65536, bytes.size() - at)) < 0) break;
+      }
+      close(ends[1]);
+    });
+    const ReadResult read = readOpenFile(ends[0]);
+    writer.join();
+    close(ends[0]);
+    ASSERT_EQ(read.status, ReadResult::Status::Ok) << size;
+    EXPECT_EQ(read.bytes.size, size);
+    EXPECT_TRUE(read.bytes.view() == bytes) << size;
+  }
+}
+
 }  // namespace
 }  // namespace korvex
