@@ -5,8 +5,11 @@
 namespace korvex {
 namespace {
 
-RecordCounts countRun(const KillIndex& index, const CountedPlayers& players, bool tallyInWalk,
-                      std::size_t first, std::size_t last, PageBackedVector<char>& taken) {
+// Counts the records [first, last); playerOf(id) is the team player of a
+// name's number, or NameIds::kNone.
+template <class PlayerOf>
+RecordCounts countRun(const KillIndex& index, const CountedPlayers& players, PlayerOf playerOf, bool tallyInWalk,
+                      std::size_t first, std::size_t last, PageBackedVector<char>& takenColumn) {
   RecordCounts run;
   run.kills.assign(players.count(), 0);
   run.deaths.assign(players.count(), 0);
@@ -15,12 +18,23 @@ RecordCounts countRun(const KillIndex& index, const CountedPlayers& players, boo
   } else {
     run.weaponRecords.assign(players.slots + 1, 0);
   }
+  // Plain pointers: the compiler would otherwise read every vector's start
+  // again after each mark of a record, a char that may alias anything.
+  const std::uint32_t* const killers = index.killer.data();
+  const std::uint32_t* const victims = index.victim.data();
+  const std::uint8_t* const methods = index.method.data();
+  char* const taken = takenColumn.data();
+  Count* const kills = run.kills.data();
+  Count* const deaths = run.deaths.data();
+  Count* const weapons = run.weapons.data();
+  std::uint32_t* const weaponRecords = run.weaponRecords.data();
+  const std::uint32_t* const firstSlot = players.firstSlot.data();
   for (std::size_t k = first; k < last; ++k) {
-    const std::uint32_t killer = players.of(index.killer[k]);
-    const std::uint32_t victim = players.of(index.victim[k]);
-    if (killer != NameIds::kNone) ++run.kills[killer];
-    if (victim != NameIds::kNone) ++run.deaths[victim];
-    const std::uint8_t method = index.method[k];
+    const std::uint32_t killer = playerOf(killers[k]);
+    const std::uint32_t victim = playerOf(victims[k]);
+    if (killer != NameIds::kNone) ++kills[killer];
+    if (victim != NameIds::kNone) ++deaths[victim];
+    const std::uint8_t method = methods[k];
     if (method == KillIndex::kSuicideMethod) {
       if (victim != NameIds::kNone) run.suicides.push_back(static_cast<std::uint32_t>(k));
       continue;
@@ -29,9 +43,9 @@ RecordCounts countRun(const KillIndex& index, const CountedPlayers& players, boo
     if (method < kWeaponCount && killer != NameIds::kNone) {
       taken[k] = true;
       if (tallyInWalk) {
-        ++run.weapons[killer * kWeaponCount + method];
+        ++weapons[killer * kWeaponCount + method];
       } else {
-        ++run.weaponRecords[players.firstSlot[killer] + 1];
+        ++weaponRecords[firstSlot[killer] + 1];
       }
     }
   }
@@ -45,10 +59,25 @@ RecordCounts countRecords(const KillIndex& index, const CountedPlayers& players,
   const std::size_t records = index.records();
   const bool tallyInWalk = players.tallyInWalk(records);
   if (!tallyInWalk) pieces = 1;
+  // With names far fewer than the records, a number for every name is
+  // quickly made and read at once, where the marks take several steps.
+  const std::size_t names = index.names().size();
+  std::vector<std::uint32_t> playerOfName;
+  if (names <= records / 8) {
+    playerOfName.resize(names);
+    for (std::uint32_t id = 0; id < names; ++id) playerOfName[id] = players.of(id);
+  }
   std::vector<RecordCounts> runs(pieces);
   forEachPiece(pieces, [&](std::size_t piece) {
-    runs[piece] = countRun(index, players, tallyInWalk, records * piece / pieces,
-                           records * (piece + 1) / pieces, taken);
+    const std::size_t first = records * piece / pieces, last = records * (piece + 1) / pieces;
+    if (!playerOfName.empty()) {
+      const std::uint32_t* const number = playerOfName.data();
+      runs[piece] = countRun(index, players, [number](std::uint32_t id) { return number[id]; }, tallyInWalk,
+                             first, last, taken);
+    } else {
+      runs[piece] = countRun(index, players, [&players](std::uint32_t id) { return players.of(id); },
+                             tallyInWalk, first, last, taken);
+    }
   });
   RecordCounts all = std::move(runs[0]);
   for (std::size_t i = 1; i < runs.size(); ++i) {
