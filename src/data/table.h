@@ -215,8 +215,13 @@ class Table {
   template <class Rows, class RowPredicate>
   static void keepRows(Rows& rows, RowPredicate& keep) {
     std::size_t out = 0;
+    // Each row is copied down whether kept or not (onto one already read):
+    // which rows stay is often as good as random, and a branch on it would
+    // be mispredicted at every other row.
     for (std::size_t r = 0; r < rows.size(); ++r) {
-      if (keep(r)) rows[out++] = rows[r];
+      const bool kept = keep(r);
+      rows[out] = rows[r];
+      out += kept ? 1 : 0;
     }
     rows.truncate(out);
     // After recognition List1 keeps a small part of its rows: give back the rest.
