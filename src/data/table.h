@@ -110,6 +110,24 @@ class Table {
     rewritten();
   }
 
+  // Keeps only the rows with these numbers (in ascending order), as keepIf
+  // with a predicate true for exactly them: for a sweep that finds the few
+  // rows that stay without asking about every row.
+  void keepOnly(std::span<const std::size_t> kept) {
+    if (names_ != nullptr) {
+      compact(codes_, kept);
+    } else if (!lines_.empty()) {
+      RowVector views;
+      views.reserve(kept.size());
+      for (const std::size_t r : kept) views.push_back(lines_[r]);
+      rows_.swap(views);
+      lines_.clear();
+    } else {
+      compact(rows_, kept);
+    }
+    rewritten();
+  }
+
   // The rows of a table of views (one made without a NameIds) that holds
   // no LineRows.
   std::span<const std::string_view> rows() const {
@@ -226,6 +244,13 @@ class Table {
     rows.truncate(out);
     // After recognition List1 keeps a small part of its rows: give back the rest.
     if (rows.capacity() > 4096 && out < rows.capacity() / 4) rows.shrinkToFit();
+  }
+
+  template <class Rows>
+  static void compact(Rows& rows, std::span<const std::size_t> kept) {
+    for (std::size_t i = 0; i < kept.size(); ++i) rows[i] = rows[kept[i]];
+    rows.truncate(kept.size());
+    if (rows.capacity() > 4096 && kept.size() < rows.capacity() / 4) rows.shrinkToFit();
   }
 
   template <class Rows>

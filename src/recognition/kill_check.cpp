@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <span>
@@ -148,17 +149,23 @@ List1Sweep RecordEvents(Form1& form) {
 }
 
 void List1Sweep::operator()(Table& list1) {
-  // Recognised rows leave List1, and so do rows that were empty. keepIf
-  // asks about the rows in order, so the runs are walked alongside.
-  std::size_t run = 0;
-  std::size_t inRun = 0;
-  list1.keepIf([&](std::size_t r) {
-    while (inRun == runs_[run].rows()) {
-      ++run;
-      inRun = 0;
+  // Recognised rows leave List1, and so do rows that were empty. Most rows
+  // were recognised: the others are found by the zero bytes among the
+  // marks, many at a time.
+  std::vector<std::size_t> kept;
+  std::size_t first = 0;
+  for (const RecognizedLines& run : runs_) {
+    const std::uint8_t* const marks = run.recognised.data();
+    const std::size_t rows = run.rows();
+    for (std::size_t at = 0; at < rows; ++at) {
+      const void* zero = std::memchr(marks + at, 0, rows - at);
+      if (zero == nullptr) break;
+      at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - marks);
+      if (!list1.row(first + at).empty()) kept.push_back(first + at);
     }
-    return runs_[run].recognised[inRun++] == 0 && !list1.row(r).empty();
-  });
+    first += rows;
+  }
+  list1.keepOnly(kept);
   // What the rules made of the rows goes with the sweep: no stage after it reads it.
   runs_ = std::vector<RecognizedLines>();
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -235,6 +237,31 @@ TEST_P(TableRows, KeepIfGivesTheTableOfTheLiteralWalk) {
       kept.keepIf([&](std::size_t r) { return !goes(kept.row(r)); });
       ASSERT_EQ(rowsOf(kept), rowsOf(walked)) << "round " << round;
     }
+  }
+}
+
+// The sweep after recognition names the rows that stay instead of asking
+// about each row: the same table, rows appended after it included.
+TEST_P(TableRows, KeepOnlyGivesTheTableOfKeepIf) {
+  std::mt19937 random(20261231);
+  const Rows alphabet{"", "x", "a", "b", "x", ""};
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<std::size_t> size(0, 12);
+  for (int round = 0; round < 500; ++round) {
+    Rows rows(size(random));
+    for (auto& row : rows) row = alphabet[pick(random)];
+    std::vector<std::size_t> stay;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      if (random() % 3 == 0) stay.push_back(r);
+    }
+    Table asked = tableOf(rows);
+    Table named = tableOf(rows);
+    asked.keepIf([&](std::size_t r) { return std::find(stay.begin(), stay.end(), r) != stay.end(); });
+    named.keepOnly(stay);
+    ASSERT_EQ(rowsOf(named), rowsOf(asked)) << "round " << round;
+    asked.append("later");
+    named.append("later");
+    ASSERT_EQ(rowsOf(named), rowsOf(asked)) << "round " << round;
   }
 }
 
