@@ -37,10 +37,10 @@ std::vector<TeamPlayer> teamPlayers(Form1& form) {
 
 constexpr std::size_t kMinimumPlayersPerPiece = 16 * 1024;
 
-// Records grouped by a key, in record order (a counting sort).
+// Suicides grouped by their victim, in record order (a counting sort).
 struct Buckets {
   std::vector<std::size_t> begin;
-  std::vector<std::uint32_t> records;
+  std::vector<Suicide> records;
 };
 
 constexpr std::size_t kMinimumRecordsPerPiece = 64 * 1024;
@@ -99,12 +99,10 @@ class StatsPass {
       if (suicidesTaken[p]) continue;
       suicidesTaken[p] = true;
       for (std::size_t i = suicides_.begin[p]; i < suicides_.begin[p + 1]; ++i) {
-        const std::uint32_t k = suicides_.records[i];
-        taken_[k] = true;
+        const Suicide& suicide = suicides_.records[i];
+        taken_[suicide.record] = true;
         // Only the counts of team players are ever read.
-        if (const std::uint32_t killer = playerOf(index_.killer[k]); killer != NameIds::kNone) {
-          --killerCount_[killer];
-        }
+        if (suicide.killer != NameIds::kNone) --killerCount_[suicide.killer];
         --victimCount_[p];
         ++slots.intSuicides[s];
       }
@@ -164,14 +162,14 @@ class StatsPass {
   }
 
   // The suicide records of each team player, in record order.
-  void gatherSuicides(const std::vector<std::uint32_t>& records) {
+  void gatherSuicides(const std::vector<Suicide>& suicides) {
     std::vector<std::size_t>& begin = suicides_.begin;
     begin.assign(firstSlot_.size() + 1, 0);
-    for (const std::uint32_t k : records) ++begin[playerOf(index_.victim[k]) + 1];
+    for (const Suicide& suicide : suicides) ++begin[suicide.victim + 1];
     for (std::size_t p = 1; p < begin.size(); ++p) begin[p] += begin[p - 1];
     suicides_.records.resize(begin.back());
     std::vector<std::size_t> fill(begin.begin(), begin.end() - 1);
-    for (const std::uint32_t k : records) suicides_.records[fill[playerOf(index_.victim[k])]++] = k;
+    for (const Suicide& suicide : suicides) suicides_.records[fill[suicide.victim]++] = suicide;
   }
 
   // Each slot's tallies are its own (and one allocation each): many slots

@@ -36,7 +36,7 @@ RecordCounts countRun(const KillIndex& index, const CountedPlayers& players, Pla
     if (victim != NameIds::kNone) ++deaths[victim];
     const std::uint8_t method = methods[k];
     if (method == KillIndex::kSuicideMethod) {
-      if (victim != NameIds::kNone) run.suicides.push_back(static_cast<std::uint32_t>(k));
+      if (victim != NameIds::kNone) run.suicides.push_back({static_cast<std::uint32_t>(k), victim, killer});
       continue;
     }
     // Each tally takes only its own records: no other count reads them.

@@ -27,6 +27,16 @@ struct CountedPlayers {
   bool tallyInWalk(std::size_t records) const { return count() * kWeaponCount <= records; }
 };
 
+// A suicide of a team player: its record, and the players of its victim
+// and its killer (NameIds::kNone for a name that is no team player's), so
+// that no one reads the record again.
+struct Suicide {
+  std::uint32_t record;
+  std::uint32_t victim;
+  std::uint32_t killer;
+  friend bool operator==(const Suicide&, const Suicide&) = default;
+};
+
 // What the walk over the kill table's records counts.
 struct RecordCounts {
   PageBackedVector<Count> kills;   // by player
@@ -36,7 +46,7 @@ struct RecordCounts {
   // records each slot's tallies take, for them to be grouped after.
   std::vector<Count> weapons;
   std::vector<std::uint32_t> weaponRecords;
-  std::vector<std::uint32_t> suicides;  // the records of team players' suicides, in order
+  std::vector<Suicide> suicides;  // of team players, in record order
 };
 
 // Counts every record of the index for the players, and marks in taken (by
