@@ -1,5 +1,7 @@
 #include "data/form1.h"
 
+#include "io/parallel.h"
+
 namespace korvex {
 
 void Form1::clearTables() {
@@ -35,6 +37,16 @@ const PageBackedVector<std::uint64_t>& Form1::firstKills() {
     firstKillsBuild_ = killIndexBuilds_;
   }
   return firstKills_;
+}
+
+void Form1::buildIndexes() {
+  forEachPiece(2, [this](std::size_t piece) {
+    if (piece == 0) {
+      firstKills();
+    } else {
+      flagEventIndex();
+    }
+  });
 }
 
 void Form1::releaseTeamPlacementData() {

@@ -19,6 +19,9 @@ namespace korvex {
 
 // The working data of an analysis: the ten tables and the player slots.
 // A plain object; nothing ever displays it.
+//
+// Threads: used from one thread at a time, but for buildIndexes(), which
+// works out its indexes side by side.
 class Form1 {
  public:
   Form1() = default;
@@ -71,6 +74,10 @@ class Form1 {
   // The kill index's firstKills(), worked out on first use after each build
   // of the index.
   const PageBackedVector<std::uint64_t>& firstKills();
+  // Works out the kill index with its first kills, and the flag-event index,
+  // side by side: the roster, team placement and the statistics read them
+  // all. Neither reads what the other writes.
+  void buildIndexes();
   // Frees what only team placement reads, the first kills and the roster's
   // numbers (the statistics, which come after it, need neither): with
   // millions of names, tens of megabytes. They are worked out again if asked.

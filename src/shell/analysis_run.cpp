@@ -125,6 +125,7 @@ RunOutcome AnalysisShell::analyse(int teamPasses, bool process) {
   // written, while the statistics and the report are made.
   List1Sweep sweep = RecordEvents(form_);
   UnknownLinesFile unknown(form_.List1, std::move(sweep), host_.sideFileDir());
+  form_.buildIndexes();
   GetIndividualPlayers(form_);
   host_.setValue(20);
   SplitByColor(form_);
