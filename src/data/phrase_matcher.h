@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#define KORVEX_PAIR_FILTER 1
+#endif
 
 namespace korvex {
 
@@ -18,9 +22,13 @@ namespace korvex {
 // next four bytes are those of some phrase (a filter over a hash of them), are
 // the phrases looked up, by their first bytes in a small hash table, and
 // compared. Where all phrases begin with the same byte (the rules': a blank),
-// those bytes are found 16 at a time. The work at each place is bounded by
-// the phrases that share its first bytes, so a line costs time linear in its
-// length whatever it holds.
+// those bytes are found 16 at a time; when the phrases are also three bytes
+// or longer and the processor has SSSE3, the two bytes after each are
+// filtered 16 places at a time too (by tables of their half bytes, looked up
+// with a byte shuffle), so that most blanks of a line never reach the
+// filter of four bytes one by one, nor its loop's unforeseeable end. The
+// work at each place is bounded by the phrases that share its first bytes,
+// so a line costs time linear in its length whatever it holds.
 //
 // Threads: a PhraseMatcher never changes once built; any number of threads
 // may scan with one matcher at the same time, each with a Scan of its own.
@@ -113,6 +121,30 @@ class PhraseMatcher {
   // The bytes of [window, min(window + 64, end)) that begin a phrase, as
   // bits; line is where the line begins.
   std::uint64_t startsIn(const Byte* line, const Byte* window, const Byte* end) const;
+
+  // The places of a line that may begin a phrase, window by window: by the
+  // start bytes, or by the start byte and the pair after it.
+  template <class Note>
+  void scanByStarts(const Byte* bytes, const Byte* end, Note& note) const;
+#if defined(KORVEX_PAIR_FILTER)
+  template <class Note>
+  __attribute__((target("ssse3"))) void scanByPairs(const Byte* bytes, const Byte* end, Note& note) const;
+  // Bit k: the place at + k holds the start byte and then a pair of some
+  // bucket; reads the 18 bytes from at.
+  __attribute__((target("ssse3"))) unsigned pairPlacesAt(const Byte* at) const;
+#endif
+  // The bytes pairPlacesAt reads, and the shortest line scanned by pairs.
+  static constexpr std::size_t kPairBlock = 18;
+
+  // Sets up the tables of the two bytes after the start byte, when every
+  // phrase has them; leaves byPairs_ false otherwise.
+  void buildPairFilter();
+  // The places byte k (1 or 2) of a phrase may hold: in bucket b when
+  // low[k - 1][v & 15] and high[k - 1][v >> 4] both have bit b. A place whose
+  // two bytes share no bucket begins no phrase.
+  alignas(16) std::uint8_t pairLow_[2][16] = {};
+  alignas(16) std::uint8_t pairHigh_[2][16] = {};
+  bool byPairs_ = false;
   // Calls onPhrase(id) for every phrase that begins at p.
   template <class OnPhrase>
   void lookUp(const Byte* p, std::size_t room, OnPhrase onPhrase) const;
@@ -139,6 +171,17 @@ void PhraseMatcher::scan(std::string_view line, Scan& scan, OnFound found) const
   for (std::uint32_t id : empty_) note(id, 0);
   const auto* bytes = reinterpret_cast<const Byte*>(line.data());
   const Byte* const end = bytes + line.size();
+#if defined(KORVEX_PAIR_FILTER)
+  if (byPairs_ && line.size() >= kPairBlock) {
+    scanByPairs(bytes, end, note);
+    return;
+  }
+#endif
+  scanByStarts(bytes, end, note);
+}
+
+template <class Note>
+void PhraseMatcher::scanByStarts(const Byte* bytes, const Byte* end, Note& note) const {
   // Window by window of 64 bytes: the bytes that begin a phrase, then those
   // that pass the filter, as bits; then the phrases that begin at each.
   for (const Byte* window = bytes; window < end; window += 64) {
@@ -154,6 +197,55 @@ void PhraseMatcher::scan(std::string_view line, Scan& scan, OnFound found) const
     }
   }
 }
+
+#if defined(KORVEX_PAIR_FILTER)
+__attribute__((target("ssse3"))) inline unsigned PhraseMatcher::pairPlacesAt(const Byte* at) const {
+  const __m128i halves = _mm_set1_epi8(0x0F);
+  const auto buckets = [halves](__m128i v, const std::uint8_t* low, const std::uint8_t* high)
+      __attribute__((target("ssse3"))) {
+    const __m128i lo = _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(low)),
+                                        _mm_and_si128(v, halves));
+    const __m128i hi = _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(high)),
+                                        _mm_and_si128(_mm_srli_epi16(v, 4), halves));
+    return _mm_and_si128(lo, hi);
+  };
+  const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+  const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2));
+  const __m128i shared =
+      _mm_and_si128(buckets(b1, pairLow_[0], pairHigh_[0]), buckets(b2, pairLow_[1], pairHigh_[1]));
+  const __m128i none = _mm_cmpeq_epi8(shared, _mm_setzero_si128());
+  const __m128i starts = _mm_cmpeq_epi8(b0, _mm_set1_epi8(static_cast<char>(soleStart_)));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(none, starts)));
+}
+
+template <class Note>
+__attribute__((target("ssse3"))) void PhraseMatcher::scanByPairs(const Byte* bytes, const Byte* end,
+                                                                 Note& note) const {
+  // The 18 bytes that end the line give the places up to the third last;
+  // the last two begin no phrase of three bytes.
+  const Byte* const tail = end - kPairBlock;
+  for (const Byte* window = bytes; window < end; window += 64) {
+    const auto left = static_cast<std::size_t>(end - window);
+    const std::size_t length = left < 64 ? left : 64;
+    std::uint64_t candidates = 0;
+    std::size_t i = 0;
+    for (; i < length && window + i <= tail; i += 16) {
+      candidates |= std::uint64_t{pairPlacesAt(window + i)} << i;
+    }
+    if (i < length) {
+      const auto skip = static_cast<std::size_t>(window + i - tail);
+      if (skip < 16) candidates |= std::uint64_t{pairPlacesAt(tail) >> skip} << i;
+    }
+    for (; candidates != 0; candidates &= candidates - 1) {
+      const Byte* p = window + std::countr_zero(candidates);
+      const auto room = static_cast<std::size_t>(end - p);
+      if (!mayBegin(p, room)) continue;
+      lookUp(p, room, [&](std::uint32_t id) { note(id, static_cast<std::size_t>(p - bytes)); });
+    }
+  }
+}
+#endif
 
 template <class OnPhrase>
 void PhraseMatcher::lookUp(const Byte* p, std::size_t room, OnPhrase onPhrase) const {

@@ -429,7 +429,10 @@ TEST(KillCheckAgainstLiteralRules, GivesTheSameTablesOnALargeTable) {
 // not rely on that: here phrases end inside others and share prefixes. The
 // later sets, like the rules, have one first byte for all phrases (the scan
 // then finds those bytes 16 at a time), with one-byte phrases, phrases longer
-// than the lookup key and one given twice; lines span several windows.
+// than the lookup key and one given twice; lines span several windows. In
+// the last two every phrase has three bytes or more, as the rules' do: the
+// two bytes after the first are then filtered 16 places at a time too, and
+// lines of up to 17 bytes are scanned the other way.
 struct PhraseSet {
   std::vector<std::string_view> phrases;
   std::string alphabet;
@@ -467,7 +470,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PhraseSet{{" b", " ab", " bab "}, " abx"},
                       PhraseSet{{" ab ab ab a", " ab ab ab ab ab b", " ba", " abab abab ", " ab",
                                  " b b b b b b b b b", " ab ab ab a"},
-                                " ab"}),
+                                " ab"},
+                      // More pairs after the blank than the filter of the two
+                      // bytes after it has buckets, so that they share some.
+                      PhraseSet{{" aa", " ab", " ac", " ba", " bb c", " bc", " ca", " cb", " cc ", " abc",
+                                 " cab", " bca", " c c", " a b"},
+                                " abc"}),
     [](const ::testing::TestParamInfo<PhraseSet>& set) {
       return "Set" + std::to_string(set.index);
     });
