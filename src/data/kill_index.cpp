@@ -144,9 +144,18 @@ void KillIndex::codeMethods(const Table& methods) {
 PageBackedVector<std::uint64_t> KillIndex::firstKills() const {
   const std::uint32_t himself = himself_;
   PageBackedVector<std::uint64_t> firstKill(names().size(), kNoRecord);
-  for (std::size_t k = killer.size(); k-- > 0;) {
-    firstKill[killer[k]] = k;
-    if (killer[k] != himself) firstKill[victim[k]] = k;
+  // Each name's first record is the first that sets it; once every name has
+  // one the later records change nothing (with few players, within the
+  // first records).
+  std::size_t unset = firstKill.size();
+  const auto note = [&](std::uint32_t id, std::size_t k) {
+    if (firstKill[id] != kNoRecord) return;
+    firstKill[id] = k;
+    --unset;
+  };
+  for (std::size_t k = 0; k < killer.size() && unset > 0; ++k) {
+    note(killer[k], k);
+    if (killer[k] != himself) note(victim[k], k);
   }
   return firstKill;
 }

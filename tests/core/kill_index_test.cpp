@@ -3,8 +3,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/test_names.h"
 #include "data/form1.h"
 #include "data/kill_index.h"
 #include "recognition/kill_check.h"
@@ -135,6 +137,49 @@ TEST(KillIndex, NumbersNamesInOrderOfAppearance) {
     EXPECT_EQ(index.firstKills(), (PageBackedVector<std::uint64_t>{0, 0, 1, KillIndex::kNoRecord}));
   }
 }
+
+// A name's first kill is its first record as killer, or as victim of a
+// killer other than "Himself"; a later record never moves it.
+struct FirstKillsCase {
+  const char* what;
+  std::vector<Record> records;
+  std::vector<std::pair<std::string, std::uint64_t>> firstKill;  // by name
+};
+
+class FirstKills : public testing::TestWithParam<FirstKillsCase> {};
+
+TEST_P(FirstKills, AreTheEarliestRecordsThatCount) {
+  KillColumns columns(false);
+  for (const Record& record : GetParam().records) {
+    columns.killers.append(record.killer);
+    columns.victims.append(record.victim);
+    columns.methods.append(record.method);
+  }
+  const KillIndex index = KillIndex::build(columns.killers, columns.victims, columns.methods);
+  const PageBackedVector<std::uint64_t> firstKill = index.firstKills();
+  ASSERT_EQ(firstKill.size(), GetParam().firstKill.size());
+  for (const auto& [name, k] : GetParam().firstKill) {
+    EXPECT_EQ(firstKill[index.names().find(name)], k) << name;
+  }
+}
+
+constexpr std::uint64_t kNone = KillIndex::kNoRecord;
+
+INSTANTIATE_TEST_SUITE_P(
+    KillIndex, FirstKills,
+    testing::Values(
+        FirstKillsCase{"every name set by the first records, met again later",
+                       {{"Himself", "Anna", "Suicide"}, {"Bert", "Anna", "Knife"}, {"Anna", "Bert", "Knife"},
+                        {"Bert", "Anna", "Knife"}, {"Himself", "Bert", "Suicide"}},
+                       {{"Himself", 0}, {"Anna", 1}, {"Bert", 1}}},
+        FirstKillsCase{"a victim of Himself only at the end",
+                       {{"Anna", "Bert", "Knife"}, {"Himself", "Carl", "Suicide"}, {"Bert", "Anna", "Knife"}},
+                       {{"Anna", 0}, {"Bert", 0}, {"Himself", 1}, {"Carl", kNone}}},
+        FirstKillsCase{"the last name set by the last record",
+                       {{"Himself", "Anna", "Suicide"}, {"Anna", "Anna", "Knife"}, {"Dora", "Anna", "Knife"}},
+                       {{"Himself", 0}, {"Anna", 1}, {"Dora", 2}}},
+        FirstKillsCase{"no suicide", {{"Anna", "Bert", "Knife"}}, {{"Anna", 0}, {"Bert", 0}, {"Himself", kNone}}}),
+    [](const auto& p) { return test_names::fromWords(p.param.what); });
 
 // After recognition the form's index reads the names the recognition
 // numbered, without a copy, and is the index of the tables' text.
