@@ -27,17 +27,25 @@ struct Grouping {
   std::vector<std::size_t> head;  // by group
 
   void add(std::uint32_t group, std::uint32_t label, Count count, std::uint64_t last) {
-    if (group == head.size()) head.push_back(kEnd);
-    for (std::size_t n = head[group]; n != kEnd; n = nodes[n].next) {
-      Tally& tally = nodes[n].tally;
-      if (tally.label == label) {
-        tally.count += count;
-        tally.last = std::max(tally.last, last);
-        return;
+    if (group < head.size()) {
+      for (std::size_t n = head[group]; n != kEnd; n = nodes[n].next) {
+        Tally& tally = nodes[n].tally;
+        if (tally.label == label) {
+          tally.count += count;
+          tally.last = std::max(tally.last, last);
+          return;
+        }
       }
     }
+    addNew(group, label, count, last);
+  }
+
+  // A tally the group does not hold yet; returns its node.
+  std::size_t addNew(std::uint32_t group, std::uint32_t label, Count count, std::uint64_t last) {
+    if (group == head.size()) head.push_back(kEnd);
     nodes.push_back({Tally{label, count, last}, head[group]});
     head[group] = nodes.size() - 1;
+    return head[group];
   }
 
   // Adds another piece's groups, later rows than these.
@@ -103,6 +111,12 @@ bool groupByNumbers(const Table& players, const Table& labels, FlagEventIndex& i
   std::vector<std::string_view> texts;
   NameIds labelNames;
   Grouping grouping;
+  // With few texts and labels, a tally is found at once by the two numbers
+  // (room for each pair of them, no more than the events); otherwise
+  // through its group's list.
+  const std::size_t labelCount = labelTexts->size();
+  const bool byPair = playerTexts->size() * labelCount <= playerCodes.size();
+  std::vector<std::size_t> nodeOf(byPair ? playerTexts->size() * labelCount : 0, Grouping::kEnd);
   for (std::size_t r = 0; r < playerCodes.size(); ++r) {
     std::uint32_t& group = groupOf[playerCodes[r]];
     if (group == kNew) {
@@ -111,7 +125,18 @@ bool groupByNumbers(const Table& players, const Table& labels, FlagEventIndex& i
     }
     std::uint32_t& label = labelOf[labelCodes[r]];
     if (label == kNew) label = labelNames.intern(labelTexts->name(labelCodes[r]));
-    grouping.add(group, label, 1, r);
+    if (!byPair) {
+      grouping.add(group, label, 1, r);
+      continue;
+    }
+    std::size_t& node = nodeOf[std::size_t{playerCodes[r]} * labelCount + labelCodes[r]];
+    if (node == Grouping::kEnd) {
+      node = grouping.addNew(group, label, 1, r);
+    } else {
+      Tally& tally = grouping.nodes[node].tally;
+      ++tally.count;
+      tally.last = r;
+    }
   }
   index = std::move(grouping).talliesOnly();
   index.players = std::move(texts);

@@ -35,6 +35,16 @@ Groups groupsOf(const FlagEventIndex& index) {
   return groups;
 }
 
+// Each text's labels, in the order the index gives its tallies.
+std::map<std::string, std::vector<std::string>> talliesInOrder(const FlagEventIndex& index) {
+  std::map<std::string, std::vector<std::string>> labels;
+  for (std::uint32_t g = 0; g < index.players.size(); ++g) {
+    auto& inOrder = labels[std::string(index.players[g])];
+    for (const FlagEventIndex::Tally& tally : index.tallies(g)) inOrder.emplace_back(index.labels.name(tally.label));
+  }
+  return labels;
+}
+
 struct IndexCase {
   const char* what;
   std::size_t events;
@@ -63,8 +73,12 @@ TEST_P(FlagEventIndexTables, NumberedAndViewedTablesGiveTheSameGroups) {
     ++tally.first;
     tally.second = r;
   }
-  EXPECT_EQ(groupsOf(FlagEventIndex::build(numberedPlayers, numberedLabels)), expected);
-  EXPECT_EQ(groupsOf(FlagEventIndex::build(viewedPlayers, viewedLabels)), expected);
+  const FlagEventIndex numbered = FlagEventIndex::build(numberedPlayers, numberedLabels);
+  const FlagEventIndex viewed = FlagEventIndex::build(viewedPlayers, viewedLabels);
+  EXPECT_EQ(groupsOf(numbered), expected);
+  EXPECT_EQ(groupsOf(viewed), expected);
+  // Each group's tallies come in the order their labels first came.
+  EXPECT_EQ(talliesInOrder(numbered), talliesInOrder(viewed));
 }
 
 INSTANTIATE_TEST_SUITE_P(
