@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/child_process.h"
+#include "core/gzip_support.h"
 #include "data/form1.h"
 #include "reference/literal_form.h"
 #include "test_support_loading.h"
@@ -387,6 +388,43 @@ TEST_F(LoadFileTest, LargeLogGivesWhatOneWalkFromTheStartGives) {
   EXPECT_EQ(firstDifference(sideFile(kLogOutputFile), want.logoutputTxt.bytes), "");
   EXPECT_EQ(firstDifference(sideFile(kIgnoredFile), want.ignoredTxt.bytes), "");
   EXPECT_EQ(firstDifference(sideFile(kChatFile), want.chatTxt.bytes), "");
+}
+
+// A compressed log is read into memory, and its kept text is written over
+// its own bytes (or, where it would overtake them, into blocks of its own):
+// it loads as the plain file does, and its rows stay whole while later logs
+// are appended and after the log is gone.
+TEST_F(LoadFileTest, ACompressedLogLoadsAsThePlainFileAndItsRowsOutliveTheLoad) {
+  const auto repeated = [](std::string_view line, std::size_t bytes) {
+    std::string log;
+    while (log.size() < bytes) log += line;
+    return log;
+  };
+  struct Case {
+    const char* name;
+    std::string log;
+  };
+  const std::vector<Case> cases = {
+      {"colour codes, CR LF", repeated("^1An^2na^7 was railed by ^4Bert^7\r\nMap: ctf_bridges\r\n", 7 << 20)},
+      {"every line kept, LF", repeated("Anna's Sentry Gun was destroyed by Bert.\n", 7 << 20)},
+      {"every line kept, CR LF", repeated("Anna's Sentry Gun was destroyed by Bert.\r\n", 3 << 20)},
+  };
+  const std::string after = "Carl^7 was railed by Dora^7\r\n";
+  for (const Case& c : cases) {
+    ASSERT_EQ(load(log("plain.log", c.log), false), LoadOutcome::Loaded) << c.name;
+    ASSERT_EQ(load(log("after.log", after), true), LoadOutcome::Loaded) << c.name;
+    const Rows plainRows = rowsOf(form.List1);
+    const std::string plainKept = sideFile(kLogOutputFile);
+    ASSERT_EQ(load(log("plain.log", c.log), false), LoadOutcome::Loaded) << c.name;
+    const std::string plainIgnored = sideFile(kIgnoredFile);
+
+    ASSERT_EQ(load(log("packed.log.gz", test_util::gzipMember(c.log, 1)), false), LoadOutcome::Loaded) << c.name;
+    EXPECT_EQ(sideFile(kIgnoredFile), plainIgnored) << c.name;
+    std::filesystem::remove(logs / "packed.log.gz");
+    ASSERT_EQ(load(log("after.log", after), true), LoadOutcome::Loaded) << c.name;
+    EXPECT_EQ(firstDifference(rowsOf(form.List1), plainRows), "") << c.name;
+    EXPECT_EQ(firstDifference(sideFile(kLogOutputFile), plainKept), "") << c.name;
+  }
 }
 
 }  // namespace
