@@ -379,14 +379,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Random comparison ----
 
-TEST(IndivStats, MatchesTheReferenceOnRandomTables) {
+// Kill tables of a few records, and ones long enough for the statistics to
+// tally every weapon of their few players in the walk over the records
+// (and to read the players from a plain array).
+struct RandomTablesCase {
+  const char* what;
+  std::uint32_t seeds;
+  std::size_t maxRecords;
+};
+
+class RandomTables : public testing::TestWithParam<RandomTablesCase> {};
+
+TEST_P(RandomTables, MatchTheReference) {
   const std::vector<std::string> names = {"", "a", "b", "ab", "A", "ba", "Himself"};
   std::vector<std::string> methods(literal::kTallyMethods.begin(), literal::kTallyMethods.end());
   for (const char* other : {"Suicide", "Suicide", "Magnotron Grenade", "Telefrag", ""}) methods.push_back(other);
-  for (std::uint32_t seed = 1; seed <= 1500; ++seed) {
+  for (std::uint32_t seed = 1; seed <= GetParam().seeds; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     RandomRecords random(seed);
-    Tables setup{Rows(random.below(4)), Rows(random.below(4)), std::vector<KillRecord>(random.below(16))};
+    Tables setup{Rows(random.below(4)), Rows(random.below(4)),
+                 std::vector<KillRecord>(random.below(GetParam().maxRecords))};
     for (std::string& name : setup.blue) name = random.pick(names);
     for (std::string& name : setup.red) name = random.pick(names);
     for (KillRecord& kill : setup.kills) {
@@ -408,6 +420,11 @@ TEST(IndivStats, MatchesTheReferenceOnRandomTables) {
     if (testing::Test::HasFatalFailure()) return;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(IndivStats, RandomTables,
+                         testing::Values(RandomTablesCase{"short kill tables", 1500, 16},
+                                         RandomTablesCase{"long kill tables", 60, 3000}),
+                         [](const auto& p) { return test_names::fromWords(p.param.what); });
 
 }  // namespace
 }  // namespace korvex
