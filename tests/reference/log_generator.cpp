@@ -98,11 +98,18 @@ std::string LogGenerator::decorated(const std::string& name) {
   return out + pickFrom(kOddEndings);
 }
 
+// The rules read a line without its colour codes: a code inside the phrase
+// or the weapon leaves the text to be found only once the line is stripped.
+std::string LogGenerator::codedInside(std::string text) {
+  if (chance(8)) text.insert(below(text.size() + 1), pickFrom(kColourCodes));
+  return text;
+}
+
 std::string LogGenerator::killLine() {
   const Rule& rule = kRules[below(kFirstSentryRule)];
-  std::string line = anyName() + rule.phrase + anyName();
+  std::string line = anyName() + codedInside(rule.phrase) + anyName();
   if (rule.kind == Kind::WeaponKill) {
-    if (chance(92)) line += pickFrom(kPossessives) + rule.weaponOrLabel;
+    if (chance(92)) line += pickFrom(kPossessives) + codedInside(rule.weaponOrLabel);
     line += pickFrom(kTails);
   }
   return line;
@@ -152,7 +159,7 @@ std::string LogGenerator::flagPlayer() {
 
 std::string LogGenerator::suicideLine() {
   const Rule& rule = kRules[kFirstSuicideRule + below(kRules.size() - kFirstSuicideRule)];
-  return anyName() + rule.phrase;
+  return anyName() + codedInside(rule.phrase);
 }
 
 std::string LogGenerator::chatOrNoticeLine() {

@@ -45,6 +45,8 @@ class LogGenerator {
   std::string randomName();
   std::string decorated(const std::string& name);
   std::string anyName() { return decorated(pickFrom(pool_)); }
+  // Now and then a colour code somewhere inside a rule's text.
+  std::string codedInside(std::string text);
 
   std::string messageLine();
   std::string killLine();
