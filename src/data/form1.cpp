@@ -3,6 +3,12 @@
 #include "io/parallel.h"
 
 namespace korvex {
+namespace {
+
+// Fewer rows than this are appended by one thread.
+constexpr std::size_t kMinimumRowsPerPiece = 256 * 1024;
+
+}  // namespace
 
 void Form1::clearTables() {
   for (Table* table : {&List1, &List2, &List3, &List4, &List5, &List6, &List7, &List8, &List9,
@@ -133,7 +139,15 @@ void Form1::appendNames(Table& table, std::span<const std::uint32_t> ids) {
   const bool known = knowsAllRowsOf(table);
   RowVector rows;
   rows.growUninitialized(ids.size());
-  for (std::size_t i = 0; i < ids.size(); ++i) rows[i] = names.name(ids[i]);
+  // In pieces side by side: with millions of players, most of the time goes
+  // to the system preparing the rows' fresh pages, which the pieces' threads
+  // do each for their own.
+  const std::size_t pieces = pieceCount(ids.size(), kMinimumRowsPerPiece);
+  forEachPiece(pieces, [&](std::size_t piece) {
+    for (std::size_t i = ids.size() * piece / pieces; i < ids.size() * (piece + 1) / pieces; ++i) {
+      rows[i] = names.name(ids[i]);
+    }
+  });
   table.appendStored(std::move(rows));
   if (known) {
     PageBackedVector<std::uint32_t>& cached = rowIdsOf(table).ids;

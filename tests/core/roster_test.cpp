@@ -105,5 +105,26 @@ TEST(Roster, MatchesTheReferenceOnRandomKillTables) {
   }
 }
 
+// Thousands of players, most of them new in each record: the roster's rows
+// are then filled in pieces side by side (where the build cuts work finely
+// enough, as the sanitizer builds do), in the reference's order all the same.
+TEST(Roster, MatchesTheReferenceWithThousandsOfPlayers) {
+  RandomRecords random(7);
+  std::vector<KillRecord> kills(3000);
+  const auto name = [&] {
+    return random.chance(10) ? random.pick(std::vector<std::string>{"Himself", "aHimself", "Ann"})
+                             : "p" + std::to_string(random.below(5000));
+  };
+  for (KillRecord& kill : kills) kill = {name(), name(), "Knife"};
+  Form1 fast;
+  literal::LiteralForm plain;
+  addKills(fast, kills);
+  addKills(plain, kills);
+  GetIndividualPlayers(fast);
+  literal::GetIndividualPlayers(plain);
+  EXPECT_GT(fast.List7.count(), 2000u);
+  EXPECT_EQ(rowsOf(fast.List7), rowsOf(plain.List7));
+}
+
 }  // namespace
 }  // namespace korvex
