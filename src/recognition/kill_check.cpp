@@ -152,7 +152,14 @@ void List1Sweep::operator()(Table& list1) {
   // Recognised rows leave List1, and so do rows that were empty. Most rows
   // were recognised: the others are found by the zero bytes among the
   // marks, many at a time.
+  // Room for them all at once: grown step by step, the list would fault in
+  // fresh pages at each step.
+  std::size_t unmarked = 0;
+  for (const RecognizedLines& run : runs_) {
+    unmarked += static_cast<std::size_t>(std::count(run.recognised.begin(), run.recognised.end(), 0));
+  }
   std::vector<std::size_t> kept;
+  kept.reserve(unmarked);
   std::size_t first = 0;
   for (const RecognizedLines& run : runs_) {
     const std::uint8_t* const marks = run.recognised.data();

@@ -1,5 +1,7 @@
 #include "stats/record_counts.h"
 
+#include <algorithm>
+
 #include "io/parallel.h"
 
 namespace korvex {
@@ -29,6 +31,9 @@ RecordCounts countRun(const KillIndex& index, const CountedPlayers& players, Pla
   Count* const weapons = run.weapons.data();
   std::uint32_t* const weaponRecords = run.weaponRecords.data();
   const std::uint32_t* const firstSlot = players.firstSlot.data();
+  // Room for every suicide at once (see their methods), not grown by steps
+  // that each fault in fresh pages.
+  run.suicides.reserve(static_cast<std::size_t>(std::count(methods + first, methods + last, KillIndex::kSuicideMethod)));
   for (std::size_t k = first; k < last; ++k) {
     const std::uint32_t killer = playerOf(killers[k]);
     const std::uint32_t victim = playerOf(victims[k]);
