@@ -44,7 +44,7 @@ const char* findBreak(const char* p, const char* end) {
 }
 
 // The read buffer, with kLinePadding bytes after it that are never part of
-// a line.
+// a line (the first of them is written: a break after the bytes read).
 class Buffer {
  public:
   Buffer() { allocate(kBlock); }
@@ -212,6 +212,9 @@ void walk(const LogBytes& log, std::uint64_t begin, std::uint64_t end, RowRecogn
     if (wanted > 0 && !fill(log, at + filled, buffer.data() + filled, wanted, into)) return;
     filled += wanted;
     const bool atEnd = at + filled == readEnd;
+    // A break after the bytes read ends every search for a line's end: a
+    // line that reaches it is one whose rest is still to be read.
+    buffer.data()[filled] = '\n';
 
     const char* const data = buffer.data();
     const char* const stop = data + filled;
@@ -238,7 +241,7 @@ void walk(const LogBytes& log, std::uint64_t begin, std::uint64_t end, RowRecogn
         ++p;
         continue;
       }
-      const LineMarks marks = markLine<true>(p, stop);
+      const LineMarks marks = markLine<true>(p);
       if (marks.end == stop) break;
       loader.line(p, marks);
       p = marks.end + 1;

@@ -42,8 +42,19 @@ constexpr Needle kDrops[] = {
     {"connected", "co"},
     {"entered the game", "ga"},
     {"Unpure client detected", "Un"},
-    {"Server command overflow", "rf"},
+    {"Server command overflow", "co"},
 };
+// A line without any of the pairs needs no look for the texts.
+static_assert([] {
+  for (const Needle& needle : kDrops) {
+    bool paired = false;
+    for (const auto& pair : kDropPairs) {
+      paired = paired || (needle.text[needle.anchor] == pair[0] && needle.text[needle.anchor + 1] == pair[1]);
+    }
+    if (!paired) return false;
+  }
+  return true;
+}());
 
 std::uint32_t load32(const char* p) {
   std::uint32_t word;
@@ -88,11 +99,11 @@ bool anyDropPair(const char* line, std::size_t length, Found found) {
   struct PairBytes {
     __m128i first, second;
   };
-  const auto pairOf = [](const Needle& needle) {
-    return PairBytes{_mm_set1_epi8(needle.text[needle.anchor]), _mm_set1_epi8(needle.text[needle.anchor + 1])};
+  const auto pairOf = [](const char (&pair)[2]) {
+    return PairBytes{_mm_set1_epi8(pair[0]), _mm_set1_epi8(pair[1])};
   };
-  const PairBytes pairs[] = {pairOf(kDrops[0]), pairOf(kDrops[1]), pairOf(kDrops[2]), pairOf(kDrops[3])};
-  static_assert(std::size(kDrops) == 4);
+  const PairBytes pairs[] = {pairOf(kDropPairs[0]), pairOf(kDropPairs[1]), pairOf(kDropPairs[2])};
+  static_assert(std::size(kDropPairs) == 3);
   for (std::size_t i = 0; i < length; i += 16) {
     // The byte after the line's last is padding: a pair there is never a text's.
     const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
@@ -132,7 +143,7 @@ LineFate screenMarkedLine(const char* line, const LineMarks& marks) {
   const auto length = static_cast<std::size_t>(marks.end - line);
   if (!marks.white && !hasSentry(line, length)) return LineFate::Ignored;
   if (marks.colon) return marks.white ? LineFate::Chat : LineFate::Ignored;
-  return hasDrop(line, length) ? LineFate::Ignored : LineFate::Kept;
+  return marks.dropPair && hasDrop(line, length) ? LineFate::Ignored : LineFate::Kept;
 }
 
 LineFate screenPaddedLine(const char* line, std::size_t length) {

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -389,6 +390,69 @@ TEST_F(LoadFileTest, LargeLogGivesWhatOneWalkFromTheStartGives) {
   EXPECT_EQ(firstDifference(sideFile(kIgnoredFile), want.ignoredTxt.bytes), "");
   EXPECT_EQ(firstDifference(sideFile(kChatFile), want.chatTxt.bytes), "");
 }
+
+// Logs of one awkward shape each, long enough that the read blocks end at
+// every place of their lines: each loads as the reference's one walk loads
+// it. The shapes are those the walk's and the screening's block-wise
+// searches must get right at the edges of their 16-byte blocks, of the
+// lines and of the read buffer.
+struct AwkwardLog {
+  const char* name;
+  std::vector<std::string> lines;
+  std::vector<std::string> breaks;
+};
+
+void PrintTo(const AwkwardLog& shape, std::ostream* out) { *out << shape.name; }
+
+std::string awkwardText(const AwkwardLog& shape, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<std::size_t> line(0, shape.lines.size() - 1);
+  std::uniform_int_distribution<std::size_t> lineBreak(0, shape.breaks.size() - 1);
+  std::string text;
+  while (text.size() < (3u << 20)) text += shape.lines[line(random)] + shape.breaks[lineBreak(random)];
+  return text + shape.lines[line(random)];  // no break: no line
+}
+
+const AwkwardLog kAwkwardLogs[] = {
+    {"Carets", {"^", "^^", "^7", "^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^7^", "^7^7^7^7^7^7^7^7^7^7^7^7^7^7^7^7^"}, {"\r\n", "\n", "\r"}},
+    {"CaretsAtLineEnds",
+     {"Anna^7 was railed by Bert^", "Anna was railed by Bert^7", "^7Anna was railed by Bert^", "7Anna^7 ate it",
+      "Anna^7 was railed by Bert^7^"},
+     {"\r\n", "\n", "\r", "7\r", "\r\r\n\n"}},
+    {"CaretsAtBlockEnds",
+     {"123456789012345^7 x", "12345678901234^7", "123456789012345^", "7234567890123456^7 was railed by Bert^7",
+      "1234567890123456789012345678901^7", "123456789012345678901234567890^7"},
+     {"\r\n", "\n", "\r"}},
+    {"DropTextsAtEdges",
+     {"Anna^7 c", "onnected^7", "Anna^7 connected", "Anna^7 connecte", "123456789012345c^7onnected", "^7g", "ame",
+      "Anna^7 entered the gam", "Anna^7 entered the game", "Server command overflow^7", "Server command overflo^7",
+      "^7Unpure client detected", "^7U", "npure client detected", "12345678901234^7co", "123456789012345^7Un"},
+     {"\r\n", "\n", "\r"}},
+    {"ColonsAndSentries",
+     {"Anna^7:", ":^7", "123456789012345:^7", "Anna's Sentry Gun was destroyed by Bert.",
+      "Anna's Sentry Gun was destroyed by Bert:", "Anna's Sentry Gun was destroyed by co Bert.", "1234567890123456:"},
+     {"\r\n", "\n", "\r"}},
+    {"LinesLongerThanABlock",
+     {std::string(300'000, 'x') + "^7 was railed by Bert^7", "^7" + std::string(262'143, 'y'),
+      std::string(262'142, '^') + "7", "Anna^7 was railed by Bert^7", "Map: ctf_ruins"},
+     {"\r\n", "\n", "\r"}},
+};
+
+class AwkwardLogTest : public LoadFileTest, public testing::WithParamInterface<AwkwardLog> {};
+
+TEST_P(AwkwardLogTest, LoadsAsOneWalkFromTheStart) {
+  const std::string text = awkwardText(GetParam(), 2718);
+  literal::LiteralForm want;
+  literal::LoadFile(want, text);
+  ASSERT_EQ(load(log("awkward.log", text), false), LoadOutcome::Loaded);
+  EXPECT_EQ(firstDifference(rowsOf(form.List1), want.List1.rows()), "");
+  EXPECT_EQ(firstDifference(sideFile(kLogOutputFile), want.logoutputTxt.bytes), "");
+  EXPECT_EQ(firstDifference(sideFile(kIgnoredFile), want.ignoredTxt.bytes), "");
+  EXPECT_EQ(firstDifference(sideFile(kChatFile), want.chatTxt.bytes), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, AwkwardLogTest, testing::ValuesIn(kAwkwardLogs),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // A compressed log is read into memory, and its kept text is written over
 // its own bytes (or, where it would overtake them, into blocks of its own):
