@@ -233,8 +233,10 @@ void walk(const LogBytes& log, std::uint64_t begin, std::uint64_t end, RowRecogn
       letGoTo = at + static_cast<std::uint64_t>(p - data);
     }
     if (log.given) lendRoom(log, at + static_cast<std::uint64_t>(p - data), at + filled, end, into.kept);
+    // Where the range ends in the buffer; past stop when it ends after it.
+    const char* const rangeEnd = end - at <= filled ? data + (end - at) : stop + 1;
     for (;;) {
-      if (at + static_cast<std::uint64_t>(p - data) >= end) return;
+      if (p >= rangeEnd) return;
       // An empty line (the one between CR and LF, say) is an ignored one.
       if (p < stop && (*p == '\n' || *p == '\r')) {
         into.ignored.append("\r\n", 2);

@@ -139,7 +139,7 @@ bool hasDrop(const char* line, std::size_t length) {
 
 }  // namespace
 
-LineFate screenMarkedLine(const char* line, const LineMarks& marks) {
+LineFate screenByTexts(const char* line, const LineMarks& marks) {
   const auto length = static_cast<std::size_t>(marks.end - line);
   if (!marks.white && !hasSentry(line, length)) return LineFate::Ignored;
   if (marks.colon) return marks.white ? LineFate::Chat : LineFate::Ignored;

@@ -56,8 +56,16 @@ struct LineMarks {
 template <bool breaksEnd>
 LineMarks markLine(const char* line, const char* stop = nullptr);
 
+// The fate of the line [line, marks.end) with its marks, for a line whose
+// marks leave it open (no "^7", or a ':' or a pair of kDropPairs in it).
+LineFate screenByTexts(const char* line, const LineMarks& marks);
+
 // The fate of the line [line, marks.end) with its marks.
-LineFate screenMarkedLine(const char* line, const LineMarks& marks);
+inline LineFate screenMarkedLine(const char* line, const LineMarks& marks) {
+  // Nearly every event line: its marks say all.
+  if (marks.white && !marks.colon && !marks.dropPair) return LineFate::Kept;
+  return screenByTexts(line, marks);
+}
 
 #if defined(__SSE2__)
 namespace marks_detail {
