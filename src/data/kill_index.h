@@ -31,6 +31,8 @@ struct KillIndex {
   PageBackedVector<std::uint8_t> method;  // by record
 
   std::size_t records() const { return killer.size(); }
+  // The number of "Himself" among names(): it is always one of them.
+  std::uint32_t himself() const { return himself_; }
 
   // By name: the first record with that name as killer or as victim of a
   // real kill (killer not "Himself"), or kNoRecord. Only team placement

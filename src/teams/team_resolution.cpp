@@ -108,6 +108,8 @@ void subCheckTeam(Form1& form) {
   const PageBackedVector<std::uint32_t>& rosterIds = form.nameIdsOf(form.List7);
   auto inBlue = [&](std::uint32_t id) { return (teams[id] & kBlue) != 0; };
   auto inRed = [&](std::uint32_t id) { return (teams[id] & kRed) != 0; };
+  // By number: the killer's text would be a read far into the log for each row.
+  const std::uint32_t himself = index.himself();
 
   // A row's joins depend only on who was placed before the pass, so the
   // rows are decided in pieces side by side; the joins are then appended
@@ -136,7 +138,7 @@ void subCheckTeam(Form1& form) {
         if (inBlue(victim)) join(i, false);
         if (inRed(victim)) join(i, true);
       }
-      if (victim == id && index.names().name(killer) != "Himself") {
+      if (victim == id && killer != himself) {
         if (inBlue(killer)) join(i, false);
         if (inRed(killer)) join(i, true);
       }
