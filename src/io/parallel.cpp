@@ -225,10 +225,11 @@ std::size_t pieceCount(std::size_t items, std::size_t minimum) {
   return std::max<std::size_t>(1, std::min(availableCores(), items / minimum));
 }
 
-BackgroundTask::BackgroundTask(std::function<void()> task) : state_(std::make_shared<State>()) {
+BackgroundTask::BackgroundTask(std::function<void()> task, std::size_t lane)
+    : state_(std::make_shared<State>()) {
   state_->task = std::move(task);
-  static BackgroundThread thread;
-  if (availableCores() > 1 && thread.start(state_)) return;
+  static BackgroundThread threads[kBackgroundLanes];
+  if (availableCores() > 1 && threads[lane % kBackgroundLanes].start(state_)) return;
   state_->run();
 }
 

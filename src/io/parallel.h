@@ -34,11 +34,16 @@ void runPieces(std::size_t pieces, const std::function<void(std::size_t)>& work)
 // returns at once; on a single core, or when no thread can be had, the task
 // runs before the constructor returns. wait() returns once the task has
 // ended and rethrows what it threw; the destructor waits too, and drops it.
+// Each lane (below kBackgroundLanes) has a thread of its own: tasks of
+// different lanes run beside each other, so that one does not wait for
+// another it does not need.
 //
 // Threads: one object is used from one thread; any number may run at once.
+inline constexpr std::size_t kBackgroundLanes = 2;
+
 class BackgroundTask {
  public:
-  explicit BackgroundTask(std::function<void()> task);
+  explicit BackgroundTask(std::function<void()> task, std::size_t lane = 0);
   ~BackgroundTask();
   BackgroundTask(const BackgroundTask&) = delete;
   BackgroundTask& operator=(const BackgroundTask&) = delete;

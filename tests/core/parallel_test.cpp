@@ -103,5 +103,21 @@ TEST(BackgroundTask, EachRunsOnceAndIsWaitedFor) {
   }
 }
 
+// A task of the second lane runs while one of the first is still running:
+// here the first waits for it, which on one shared thread would never end.
+TEST(BackgroundTask, TasksOfTwoLanesRunBesideEachOther) {
+  if (availableCores() < 2) GTEST_SKIP() << "on one core every task runs at once";
+  for (int round = 0; round < 20; ++round) {
+    std::atomic<bool> secondRan{false};
+    BackgroundTask first([&] {
+      while (!secondRan.load()) std::this_thread::yield();
+    });
+    BackgroundTask second([&] { secondRan.store(true); }, 1);
+    second.wait();
+    first.wait();
+    EXPECT_TRUE(secondRan.load());
+  }
+}
+
 }  // namespace
 }  // namespace korvex
