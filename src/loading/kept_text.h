@@ -76,6 +76,8 @@ class KeptText {
   // Writes what has not been written yet: all of it at offset when writeTo
   // was not called. Returns the first failure, if any.
   FileError finish(int fd, std::uint64_t offset);
+  // The first failure of the writes so far, if any.
+  const FileError& error() const { return error_; }
 
   const std::vector<Block>& blocks() const { return blocks_; }
   std::uint64_t bytes() const { return bytes_; }

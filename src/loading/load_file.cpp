@@ -15,6 +15,7 @@
 #include "io/parallel.h"
 #include "io/private_file.h"
 #include "io/text_file.h"
+#include "loading/later_log_output.h"
 #include "loading/log_pieces.h"
 #include "loading/piece_walk.h"
 #include "loading/walked_log.h"
@@ -85,12 +86,16 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
   // columns of their own, until the tables are analysed: more memory than
   // the one recognition of all rows needs, so the rows are recognised then.
   const RowRecognizerFactory* recognizer = request.appendMode ? nullptr : request.recognizer;
+  // A load no load follows: the kept text is in memory, which is all the
+  // analysis needs, so the file's last bytes can wait.
+  const bool keptLater = request.laterLogOutput != nullptr && !request.appendMode &&
+                         request.sequence != nullptr && !logOutputError;
   std::vector<PieceLoad> loads;
   if (walked != nullptr) {
     loads = std::move(walked->loads);
   } else if (opened.inBlocks()) {
     loads = loadPieces({opened.fd(), opened.start(), nullptr, opened.size()}, recognizer, files,
-                       *logOutput.file, newRowsAt, availableCores());
+                       *logOutput.file, newRowsAt, availableCores(), keptLater);
     if (const PieceLoad* failed = firstIncomplete(loads)) {
       // A log that shrank while it was read is read again as it stands now;
       // one that fails loads as an empty one. Nothing of this walk is kept:
@@ -114,13 +119,17 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
     const Bytes& bytes = opened.read.bytes;
     // The bytes are this load's own: their pages go once walked.
     loads = loadPieces({-1, 0, bytes.data.get(), bytes.size, true}, recognizer, files, *logOutput.file,
-                       newRowsAt, availableCores());
+                       newRowsAt, availableCores(), keptLater);
   }
   const LoadOutcome outcome = outcomeOf(opened.read);
   if (outcome == LoadOutcome::Loaded) sequence.inputs.add(opened.read.identity, request.log);
 
-  SideErrors errors = writeParts(loads, files, *logOutput.file, newRowsAt);
+  SideErrors errors = writeParts(loads, files, *logOutput.file, newRowsAt, keptLater);
   if (!logOutputError) logOutputError = errors.logOutput;
+  // Failures known by now are reported before the load returns.
+  const bool publishLater = keptLater && !logOutputError;
+  std::vector<LaterLogOutput::Chunk> laterChunks;
+  if (publishLater) laterChunks = unwrittenKept(loads, newRowsAt);
   std::uint64_t logOutputSize = newRowsAt;
   for (const PieceLoad& load : loads) logOutputSize += load.kept.bytes();
 
@@ -159,7 +168,19 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
   if (!chatError) chatError = publishUnlessInput(files.chat, files.chatPath, sequence.inputs);
   if (chatError) sideProblems.report(files.chatPath, chatError.reason);
   const bool keep = request.appendMode && request.sequence != nullptr;
-  if (logOutputError) {
+  if (publishLater) {
+    request.laterLogOutput->start(
+        logOutput.file->fd(), std::move(laterChunks),
+        [&sequence, &sideProblems, path = files.logOutputPath](const FileError& written) {
+          FileError error = written;
+          if (error) {
+            sequence.logOutput.clear();
+          } else {
+            error = sequence.logOutput.publishAlone(path, sequence.inputs);
+          }
+          if (error) sideProblems.report(path, error.reason);
+        });
+  } else if (logOutputError) {
     sequence.logOutput.clear();
   } else {
     logOutputError = sequence.logOutput.publish(files.logOutputPath, form.List1, logOutputSize,

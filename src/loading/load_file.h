@@ -11,6 +11,7 @@
 namespace korvex {
 
 struct WalkedLog;
+class LaterLogOutput;
 
 inline constexpr const char* kLogOutputFile = "logoutput.txt";
 inline constexpr const char* kIgnoredFile = "ignored.txt";
@@ -32,6 +33,11 @@ struct LoadRequest {
   // (loading/walked_log.h); the load takes its parts over. None: the load
   // reads the log itself.
   WalkedLog* walked = nullptr;
+  // Outside append mode, with a sequence: where "logoutput.txt" may be left
+  // to finish beside the analysis (its last kept text written, then the
+  // file published or its failure reported), once its finish() is called;
+  // none: before LoadFile returns.
+  LaterLogOutput* laterLogOutput = nullptr;
 };
 
 enum class LoadOutcome { NoFileChosen, Missing, Unreadable, Loaded };

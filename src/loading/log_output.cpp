@@ -27,15 +27,12 @@ LogOutputFiles::Destination LogOutputFiles::prepare(const std::filesystem::path&
 FileError LogOutputFiles::publish(const std::filesystem::path& target, const Table& list1,
                                   std::uint64_t size, const InputFiles& inputs, bool keep,
                                   std::size_t keptFrom, std::vector<std::string_view> kept) {
+  if (!keep) return publishAlone(target, inputs);
   const FileError error = publishUnlessInput(writing_.file, target, inputs);
   keptFrom_ = keptFrom;
   kept_ = std::move(kept);
   writing_.rows = list1.count();
   writing_.size = size;
-  if (!keep) {
-    clear();
-    return error;
-  }
   if (error) {
     // Still unpublished, and holding every row: the next load only adds.
     lagging_ = std::move(writing_);
@@ -45,6 +42,12 @@ FileError LogOutputFiles::publish(const std::filesystem::path& target, const Tab
   }
   writing_ = {};
   tableVersion_ = list1.version();
+  return error;
+}
+
+FileError LogOutputFiles::publishAlone(const std::filesystem::path& target, const InputFiles& inputs) {
+  const FileError error = publishUnlessInput(writing_.file, target, inputs);
+  clear();
   return error;
 }
 

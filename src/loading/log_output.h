@@ -53,6 +53,10 @@ class LogOutputFiles {
                     const InputFiles& inputs, bool keep, std::size_t keptFrom,
                     std::vector<std::string_view> kept);
 
+  // As publish() with keep off, for a load that no load follows: needs no
+  // table, so List1 may be changing meanwhile.
+  FileError publishAlone(const std::filesystem::path& target, const InputFiles& inputs);
+
   // Drops both files (their private names go; a published name stays).
   void clear();
 

@@ -44,10 +44,11 @@ std::size_t piecesFor(std::uint64_t bytes, std::size_t maxPieces) {
 class PartPlacer {
  public:
   PartPlacer(std::vector<PieceLoad>& loads, const SideFiles& files, const PrivateFile& logOutput,
-             std::uint64_t logOutputAt)
+             std::uint64_t logOutputAt, bool keptLater)
       : loads_(loads),
         files_(files),
         logOutput_(logOutput),
+        keptLater_(keptLater),
         ended_(loads.size(), 0),
         places_(loads.size()),
         keptAt_(logOutputAt) {}
@@ -98,7 +99,7 @@ class PartPlacer {
   void writeFrom(PieceLoad& load, std::uint64_t keptAt, std::uint64_t ignoredAt, std::uint64_t chatAt) {
     if (files_.ignored.isOpen()) load.ignored.writeTo(files_.ignored.fd(), ignoredAt);
     if (files_.chat.isOpen()) load.chat.writeTo(files_.chat.fd(), chatAt);
-    if (logOutput_.isOpen()) load.kept.finish(logOutput_.fd(), keptAt);
+    if (logOutput_.isOpen() && !keptLater_) load.kept.finish(logOutput_.fd(), keptAt);
     load.placed = true;
   }
 
@@ -117,6 +118,7 @@ class PartPlacer {
   std::vector<PieceLoad>& loads_;
   const SideFiles& files_;
   const PrivateFile& logOutput_;
+  const bool keptLater_;  // the later pieces' kept text is written after the load
   std::mutex mutex_;
   std::vector<char> ended_;
   std::vector<Place> places_;
@@ -138,7 +140,7 @@ SideFiles::SideFiles(const std::filesystem::path& folder)
 
 std::vector<PieceLoad> loadPieces(const LogBytes& log, const RowRecognizerFactory* recognizer,
                                   SideFiles& files, const PrivateFile& logOutput,
-                                  std::uint64_t logOutputAt, std::size_t maxPieces) {
+                                  std::uint64_t logOutputAt, std::size_t maxPieces, bool keptLater) {
   const std::size_t pieces = piecesFor(log.size, maxPieces);
   const auto boundary = [&](std::size_t i) { return log.size * i / pieces; };
   std::vector<PieceLoad> loads;
@@ -150,7 +152,7 @@ std::vector<PieceLoad> loadPieces(const LogBytes& log, const RowRecognizerFactor
   if (files.ignored.isOpen()) loads[0].ignored.writeTo(files.ignored.fd(), 0);
   if (files.chat.isOpen()) loads[0].chat.writeTo(files.chat.fd(), 0);
   if (logOutput.isOpen()) loads[0].kept.writeTo(logOutput.fd(), logOutputAt);
-  PartPlacer placer(loads, files, logOutput, logOutputAt);
+  PartPlacer placer(loads, files, logOutput, logOutputAt, keptLater);
   forEachPiece(pieces, [&](std::size_t i) {
     PieceLoad& load = loads[i];
     if (i > 0) {
@@ -182,7 +184,7 @@ const PieceLoad* firstIncomplete(const std::vector<PieceLoad>& loads) {
 }
 
 SideErrors writeParts(std::vector<PieceLoad>& loads, const SideFiles& files,
-                      const PrivateFile& logOutput, std::uint64_t logOutputAt) {
+                      const PrivateFile& logOutput, std::uint64_t logOutputAt, bool keptLater) {
   const std::size_t pieces = loads.size();
   std::vector<std::uint64_t> keptAt(pieces + 1, logOutputAt), ignoredAt(pieces + 1, 0),
       chatAt(pieces + 1, 0);
@@ -200,7 +202,7 @@ SideErrors writeParts(std::vector<PieceLoad>& loads, const SideFiles& files,
     }
     errors[i].ignored = load.ignored.finish();
     errors[i].chat = load.chat.finish();
-    errors[i].logOutput = load.kept.finish(logOutput.fd(), keptAt[i]);
+    errors[i].logOutput = keptLater ? load.kept.error() : load.kept.finish(logOutput.fd(), keptAt[i]);
   });
   SideErrors first;
   for (const SideErrors& piece : errors) {
@@ -211,6 +213,22 @@ SideErrors writeParts(std::vector<PieceLoad>& loads, const SideFiles& files,
   if (!first.ignored && !files.ignored.isOpen()) first.ignored = files.ignored.error();
   if (!first.chat && !files.chat.isOpen()) first.chat = files.chat.error();
   return first;
+}
+
+std::vector<LaterLogOutput::Chunk> unwrittenKept(const std::vector<PieceLoad>& loads,
+                                                std::uint64_t logOutputAt) {
+  std::vector<LaterLogOutput::Chunk> chunks;
+  std::uint64_t at = logOutputAt;
+  for (const PieceLoad& load : loads) {
+    // A piece's blocks go to the file in order, each whole before the next.
+    for (const KeptText::Block& block : load.kept.blocks()) {
+      if (block.used > block.written) {
+        chunks.push_back({at + block.written, {block.data + block.written, block.used - block.written}});
+      }
+      at += block.used;
+    }
+  }
+  return chunks;
 }
 
 void appendRows(Table& list1, std::vector<PieceLoad>& loads) {

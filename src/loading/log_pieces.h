@@ -9,6 +9,7 @@
 #include "data/table.h"
 #include "io/file_error.h"
 #include "io/private_file.h"
+#include "loading/later_log_output.h"
 #include "loading/piece_walk.h"
 
 namespace korvex {
@@ -26,11 +27,14 @@ struct SideFiles {
 // Loads the log's bytes in pieces side by side (one per core for a long log,
 // so that no piece is small; at most maxPieces), the first piece writing its
 // parts of "ignored.txt" and "chat.txt" as it goes, and its kept text too
-// when logOutput is open (at logOutputAt). The result is that of one walk
+// when logOutput is open (at logOutputAt). The later pieces write theirs
+// once their places are known, except their kept text when keptLater: that
+// is left for LaterLogOutput (unwrittenKept). The result is that of one walk
 // from the first line to the last.
 std::vector<PieceLoad> loadPieces(const LogBytes& log, const RowRecognizerFactory* recognizer,
                                   SideFiles& files, const PrivateFile& logOutput,
-                                  std::uint64_t logOutputAt, std::size_t maxPieces);
+                                  std::uint64_t logOutputAt, std::size_t maxPieces,
+                                  bool keptLater = false);
 
 // The first piece that did not complete, if any.
 const PieceLoad* firstIncomplete(const std::vector<PieceLoad>& loads);
@@ -42,9 +46,16 @@ struct SideErrors {
 
 // Writes each piece's part of the three side files at its place: the kept
 // text straight from its blocks (from logOutputAt on), the held parts of the
-// other two.
+// other two. When keptLater, no more kept text is written: its failure is
+// that of the writes so far.
 SideErrors writeParts(std::vector<PieceLoad>& loads, const SideFiles& files,
-                      const PrivateFile& logOutput, std::uint64_t logOutputAt);
+                      const PrivateFile& logOutput, std::uint64_t logOutputAt,
+                      bool keptLater = false);
+
+// The kept text not yet written, in order, each part with its place in
+// "logoutput.txt" (the first piece's from logOutputAt on).
+std::vector<LaterLogOutput::Chunk> unwrittenKept(const std::vector<PieceLoad>& loads,
+                                                std::uint64_t logOutputAt);
 
 // Appends the pieces' rows to List1, in order, as the LineRows they are.
 void appendRows(Table& list1, std::vector<PieceLoad>& loads);

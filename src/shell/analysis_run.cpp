@@ -10,6 +10,7 @@
 #include "io/internal_error.h"
 #include "io/private_file.h"
 #include "io/text_file.h"
+#include "loading/later_log_output.h"
 #include "loading/load_file.h"
 #include "recognition/kill_check.h"
 #include "recognition/line_recognizer.h"
@@ -95,14 +96,18 @@ RunOutcome AnalysisShell::open() {
     if (!readAhead_.active()) readAhead_.start(host_.upcomingLogs(), sideDir);
   }
   static const RowRecognizerFactory recognizer = LineRecognizer::factory();
-  const LoadOutcome load =
-      LoadFile(form_, {chosenLog_, append, sideDir, &sequence_, &recognizer, walked.get()},
-               [this] { ClearLists(); }, host_, sideProblems_);
+  // Outside append mode the analysis follows at once, and "logoutput.txt"
+  // is finished beside it; before the tables go, if the command fails.
+  LaterLogOutput laterLogOutput;
+  const LoadOutcome load = LoadFile(
+      form_, {chosenLog_, append, sideDir, &sequence_, &recognizer, walked.get(), append ? nullptr : &laterLogOutput},
+      [this] { ClearLists(); }, host_, sideProblems_);
   switch (load) {
     case LoadOutcome::NoFileChosen:
       return RunOutcome::NoFileChosen;
     case LoadOutcome::Missing:
     case LoadOutcome::Unreadable:
+      laterLogOutput.finish();
       return RunOutcome::LogNotRead;
     case LoadOutcome::Loaded:
       break;
@@ -110,14 +115,19 @@ RunOutcome AnalysisShell::open() {
   loadedLogs_.push_back(chosenLog_);
   eventLinesLoaded_ = form_.List1.count();
   if (append) return RunOutcome::Loaded;
-  return analyse(kOpenTeamPasses, false);
+  return analyse(kOpenTeamPasses, false, &laterLogOutput);
 }
 
 RunOutcome AnalysisShell::cmdProcess_Click() {
   return guarded(true, [this] { return analyse(kProcessTeamPasses, true); });
 }
 
-RunOutcome AnalysisShell::analyse(int teamPasses, bool process) {
+RunOutcome AnalysisShell::analyse(int teamPasses, bool process, LaterLogOutput* laterLogOutput) {
+  // Its problems are shown before any of the report's, as when it was
+  // finished by the load.
+  const auto finishLogOutput = [laterLogOutput] {
+    if (laterLogOutput != nullptr) laterLogOutput->finish();
+  };
   if (process) host_.setProcessCaption("Processing");
   host_.setVisible(true);
   host_.setValue(10);
@@ -134,9 +144,11 @@ RunOutcome AnalysisShell::analyse(int teamPasses, bool process) {
   bool reportWritten = false;
   bool exportsWritten = true;
   GetIndivStats(form_, lists_, host_, [&](std::size_t blue, std::size_t red) {
+    finishLogOutput();
     reportWritten = writeReport(blue, red);
     exportsWritten = writeExports(blue, red, reportWritten);
   });
+  finishLogOutput();
   if (process) host_.setProcessCaption("Process");
   host_.setValue(host_.maximum());
   subOpenHtml(unknown, reportWritten);

@@ -13,6 +13,7 @@
 
 namespace korvex {
 
+class LaterLogOutput;
 class UnknownLinesFile;
 
 inline constexpr const char* kUnknownFile = "unknown.txt";
@@ -75,7 +76,8 @@ class AnalysisShell {
 
  private:
   RunOutcome open();
-  RunOutcome analyse(int teamPasses, bool process);
+  // laterLogOutput: the load's "logoutput.txt", finished before the report.
+  RunOutcome analyse(int teamPasses, bool process, LaterLogOutput* laterLogOutput = nullptr);
   // Runs a command; turns an exception into a message and Failed.
   template <class Command>
   RunOutcome guarded(bool process, Command command);

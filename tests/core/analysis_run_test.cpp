@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <new>
 
 #include "core/child_process.h"
@@ -279,6 +282,50 @@ TEST_F(AnalysisRunTest, SideFolderThatIsAFileIsReportedOnceAndTheRunGoesOn) {
   EXPECT_TRUE(mentions(report("chain.html"), "Delta"));
 }
 
+// A file-size limit makes the writing of the large "logoutput.txt" fail
+// while the statistics are made; the failure is shown once, before any
+// problem of the report, the previous file stays whole and no private file
+// is left behind. The small outputs are written. (In a child process: the
+// limit must not reach the test's.)
+TEST_F(AnalysisRunTest, LogOutputThatFailsWhileWrittenIsReportedBeforeTheReport) {
+  if (test_util::rerunInChild()) return;
+  std::string text(kChainLog);
+  while (text.size() < 200'000) text += "Bravo^7 was railed by Alfa^7\r\n";
+  writeBytes(dir / "long.log", text);
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{100'000, RLIM_INFINITY};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  struct Case {
+    const char* outputDir;  // "": the log's folder
+    RunOutcome outcome;
+    std::size_t messages;  // logoutput.txt's first, then the report's
+  };
+  for (const Case& c : {Case{"", RunOutcome::ReportOpened, 1}, Case{"no-such-folder", RunOutcome::ReportNotWritten, 2}}) {
+    SCOPED_TRACE(c.outputDir);
+    FakeHost run;
+    run.program = host.program;
+    run.side = host.side;
+    if (*c.outputDir != '\0') run.settings["OutputDir"] = (dir / c.outputDir).string();
+    run.dialogAnswers = {dir / "long.log"};
+    writeBytes(host.side / "logoutput.txt", "previous\r\n");
+    AnalysisShell shell(run);
+    EXPECT_EQ(shell.mnuOpen_Click(), c.outcome);
+    ASSERT_EQ(run.messages.size(), c.messages);
+    EXPECT_EQ(run.messages[0].subject, host.side / "logoutput.txt");
+    EXPECT_EQ(run.messages[0].reason, "File too large");
+    if (c.messages > 1) EXPECT_EQ(run.messages[1].topic, MessageTopic::ReportNotWritten);
+    EXPECT_EQ(side("logoutput.txt"), "previous\r\n");
+    EXPECT_EQ(side("unknown.txt"), "Echo waves\r\n");
+    EXPECT_EQ(side("chat.txt"), "");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(host.side)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"chat.txt", "ignored.txt", "logoutput.txt", "unknown.txt"}));
+  }
+}
+
 // A host whose progress bar runs out of memory once, at the given value: a
 // stage that fails half way, as one would on a machine at its limits.
 class FailingHost : public FakeHost {
@@ -322,6 +369,10 @@ TEST_F(AnalysisRunTest, AFailedCommandSaysWhyAndTheNextOneWorks) {
     EXPECT_EQ(run.lists().count(), 0u);
     EXPECT_TRUE(failing.opened.empty());
     EXPECT_FALSE(std::filesystem::exists(dir / "chain.html"));
+    // The load had put "logoutput.txt" in place before the command failed.
+    EXPECT_EQ(side("logoutput.txt"),
+              "Alfa got the RED flag!\r\nBravo was railed by Alfa\r\nCharlie was railed by Bravo\r\n"
+              "Delta was railed by Charlie\r\nEcho waves\r\n");
 
     if (process) {
       ASSERT_EQ(run.mnuOpen_Click(), RunOutcome::Loaded);
