@@ -351,11 +351,14 @@ class LongestTexts {
     }
   }
   std::size_t length() const { return length_; }
-  // The group of the text equal to name (one of this length), or kNone.
-  // (The table's slots stay: several threads may look up at once.)
-  std::uint32_t groupOf(std::string_view name) const {
-    const std::uint32_t text = texts_.find(name);
-    return text == NameIds::kNone ? kNone : groups_[text];
+  // For each name (one of this length), the group of the text equal to it,
+  // or kNone (groups[i] for names[i]). (The table's slots stay: several
+  // threads may look up at once.)
+  void groupsOf(std::span<const std::string_view> names, std::uint32_t* groups) const {
+    texts_.findAll(names, groups);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (groups[i] != NameIds::kNone) groups[i] = groups_[groups[i]];
+    }
   }
 
  private:
@@ -390,11 +393,25 @@ void distinctCandidates(std::span<const std::string_view> names, const TextFilte
     // share cache lines.)
     std::vector<Entry> entries;
     std::vector<EqualText> equalHere;
-    for (std::uint32_t i = first; i < last; ++i) {
-      if (names[i].size() == longest.length()) {
-        if (const std::uint32_t group = longest.groupOf(names[i]); group != kNone) equalHere.push_back({i, group});
-      } else if (names[i].empty() || filter.mayOccur(names[i])) {
-        entries.push_back({sortKey(names[i]), names[i], i});
+    // The names as long as the longest text are looked up a block at a
+    // time: with millions of them, the misses of the cache then overlap.
+    constexpr std::uint32_t kBlock = 256;
+    std::array<std::string_view, kBlock> asLong;
+    std::array<std::uint32_t, kBlock> asLongAt, groups;
+    for (std::uint32_t block = first; block < last; block += kBlock) {
+      const std::uint32_t end = std::min(last, block + kBlock);
+      std::size_t count = 0;
+      for (std::uint32_t i = block; i < end; ++i) {
+        if (names[i].size() == longest.length()) {
+          asLong[count] = names[i];
+          asLongAt[count++] = i;
+        } else if (names[i].empty() || filter.mayOccur(names[i])) {
+          entries.push_back({sortKey(names[i]), names[i], i});
+        }
+      }
+      longest.groupsOf(std::span(asLong.data(), count), groups.data());
+      for (std::size_t j = 0; j < count; ++j) {
+        if (groups[j] != kNone) equalHere.push_back({asLongAt[j], groups[j]});
       }
     }
     found[piece] = std::move(entries);

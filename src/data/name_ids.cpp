@@ -33,6 +33,35 @@ std::uint32_t NameIds::find(std::string_view name) const {
   }
 }
 
+void NameIds::findAll(std::span<const std::string_view> names, std::uint32_t* ids) const {
+  if (slots_.empty()) {
+    for (std::size_t i = 0; i < names.size(); ++i) ids[i] = find(names[i]);
+    return;
+  }
+  constexpr std::size_t kAhead = 8;  // a power of two
+  std::uint64_t hashes[kAhead];
+  const std::size_t mask = slots_.size() - 1;
+  const auto look = [&](std::size_t i) {
+    const std::uint64_t h = hash(names[i]);
+    hashes[i % kAhead] = h;
+    prefetch(&slots_[h & mask]);
+  };
+  for (std::size_t i = 0; i < names.size() && i < kAhead; ++i) look(i);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::uint64_t h = hashes[i % kAhead];
+    if (i + kAhead < names.size()) look(i + kAhead);
+    ids[i] = kNone;
+    for (std::size_t at = h & mask;; at = (at + 1) & mask) {
+      const std::uint64_t slot = slots_[at];
+      if (slot == 0) break;
+      if (sameHash(slot, h) && sameText(names_[idOf(slot)], names[i])) {
+        ids[i] = idOf(slot);
+        break;
+      }
+    }
+  }
+}
+
 void NameIds::internAll(std::span<const std::string_view> names, std::uint32_t* ids) {
   constexpr std::size_t kAhead = 8;  // a power of two
   std::uint64_t hashes[kAhead];

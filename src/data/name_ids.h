@@ -19,10 +19,10 @@ namespace korvex {
 // hash is keyed per run, and should an operation still probe a long run of
 // slots (names made to collide under the quick hash), the table changes for
 // good to SipHash. Numbers never depend on the hash.
-// One table is used by one thread at a time (find() included, which may
-// write the table: see releaseLookup), except that while the slots are
-// there (never released, or put back since) find() only reads, and any
-// number of threads may find() at once.
+// One table is used by one thread at a time (find() and findAll()
+// included, which may write the table: see releaseLookup), except that
+// while the slots are there (never released, or put back since) they only
+// read, and any number of threads may find() and findAll() at once.
 class NameIds {
  public:
   static constexpr std::uint32_t kNone = UINT32_MAX;
@@ -40,6 +40,9 @@ class NameIds {
 
   // The name's number, or kNone when it has none.
   std::uint32_t find(std::string_view name) const;
+  // find() of many names at once (ids[i] for names[i]), reading the slots
+  // a few names ahead, as internAll() does.
+  void findAll(std::span<const std::string_view> names, std::uint32_t* ids) const;
 
   std::size_t size() const { return names_.size(); }
   std::string_view name(std::uint32_t id) const { return names_[id]; }

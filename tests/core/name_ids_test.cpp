@@ -123,6 +123,45 @@ TEST(NameIds, NumbersABatchAsOneByOne) {
   }
 }
 
+// Many names looked up at once give what find() gives one by one: names
+// there and not (some of the same hash as names there), under either hash,
+// with the slots released, and in batches smaller than the look-ahead.
+TEST(NameIds, FindsABatchAsOneByOne) {
+  struct Case {
+    const char* what;
+    HashKey key;
+    std::vector<std::string> held;
+    bool release;
+  };
+  std::vector<std::string> plain, colliding, sameHash, asked;
+  for (std::uint32_t i = 0; i < 3000; ++i) plain.push_back("p" + std::to_string(i * 7));
+  for (std::uint32_t i = 0; i < 3000; ++i) colliding.push_back(collidingName(i * 3));
+  for (std::uint32_t i = 0; i < 100; ++i) sameHash.push_back(collidingName(i));  // too few to leave the quick hash
+  for (std::uint32_t i = 0; i < 4000; ++i) asked.push_back(i % 2 == 0 ? "p" + std::to_string(i) : collidingName(i));
+  asked.push_back("");
+  const std::vector<Case> cases = {{"quick hash", runHashKey(), plain, false},
+                                   {"SipHash after collisions", HashKey{12345, 0}, colliding, false},
+                                   {"names of one quick hash", HashKey{12345, 0}, sameHash, false},
+                                   {"released slots", runHashKey(), plain, true},
+                                   {"empty table", runHashKey(), {}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NameIds ids(c.key);
+    for (const std::string& name : c.held) ids.intern(name);
+    std::vector<std::uint32_t> expected;
+    for (const std::string& name : asked) expected.push_back(ids.find(name));
+    if (c.release) ids.releaseLookup();
+    std::vector<std::string_view> views(asked.begin(), asked.end());
+    std::vector<std::uint32_t> got(views.size(), 7);
+    for (std::size_t at = 0, size = 3; at < views.size(); at += size, size = size * 3 % 1000 + 1) {
+      const std::size_t count = std::min(size, views.size() - at);
+      ids.findAll(std::span(views).subspan(at, count), got.data() + at);
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(ids.size(), c.held.size());
+  }
+}
+
 // A table whose slots were released numbers names as before: looked up,
 // interned again or anew, one by one or in a batch, under either hash, and
 // released more than once.
