@@ -17,6 +17,26 @@ void prefetch(const void* at) {
 #endif
 }
 
+// Calls use(i, h) for each name in order, h its hash by hashOf: the hashes
+// are worked out, and the slots slotFor(h) gives asked for, a few names
+// ahead, so that the misses of the cache overlap.
+template <class HashOf, class SlotFor, class Use>
+void lookAhead(std::span<const std::string_view> names, HashOf hashOf, SlotFor slotFor, Use use) {
+  constexpr std::size_t kAhead = 8;  // a power of two
+  std::uint64_t hashes[kAhead];
+  const auto look = [&](std::size_t i) {
+    const std::uint64_t h = hashOf(names[i]);
+    hashes[i % kAhead] = h;
+    if (const void* slot = slotFor(h)) prefetch(slot);
+  };
+  for (std::size_t i = 0; i < names.size() && i < kAhead; ++i) look(i);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::uint64_t h = hashes[i % kAhead];
+    if (i + kAhead < names.size()) look(i + kAhead);
+    use(i, h);
+  }
+}
+
 }  // namespace
 
 std::uint32_t NameIds::find(std::string_view name) const {
@@ -24,7 +44,10 @@ std::uint32_t NameIds::find(std::string_view name) const {
     if (names_.empty()) return kNone;
     restoreLookup();
   }
-  const std::uint64_t h = hash(name);
+  return findHashed(name, hash(name));
+}
+
+std::uint32_t NameIds::findHashed(std::string_view name, std::uint64_t h) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = h & mask;; i = (i + 1) & mask) {
     const std::uint64_t slot = slots_[i];
@@ -38,47 +61,25 @@ void NameIds::findAll(std::span<const std::string_view> names, std::uint32_t* id
     for (std::size_t i = 0; i < names.size(); ++i) ids[i] = find(names[i]);
     return;
   }
-  constexpr std::size_t kAhead = 8;  // a power of two
-  std::uint64_t hashes[kAhead];
   const std::size_t mask = slots_.size() - 1;
-  const auto look = [&](std::size_t i) {
-    const std::uint64_t h = hash(names[i]);
-    hashes[i % kAhead] = h;
-    prefetch(&slots_[h & mask]);
-  };
-  for (std::size_t i = 0; i < names.size() && i < kAhead; ++i) look(i);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::uint64_t h = hashes[i % kAhead];
-    if (i + kAhead < names.size()) look(i + kAhead);
-    ids[i] = kNone;
-    for (std::size_t at = h & mask;; at = (at + 1) & mask) {
-      const std::uint64_t slot = slots_[at];
-      if (slot == 0) break;
-      if (sameHash(slot, h) && sameText(names_[idOf(slot)], names[i])) {
-        ids[i] = idOf(slot);
-        break;
-      }
-    }
-  }
+  lookAhead(
+      names, [this](std::string_view name) { return hash(name); },
+      [this, mask](std::uint64_t h) -> const void* { return &slots_[h & mask]; },
+      [&](std::size_t i, std::uint64_t h) { ids[i] = findHashed(names[i], h); });
 }
 
 void NameIds::internAll(std::span<const std::string_view> names, std::uint32_t* ids) {
-  constexpr std::size_t kAhead = 8;  // a power of two
-  std::uint64_t hashes[kAhead];
   const bool sipBefore = sip_;
-  const auto look = [&](std::size_t i) {
-    const std::uint64_t h = hash(names[i]);
-    hashes[i % kAhead] = h;
-    if (!slots_.empty()) prefetch(&slots_[h & (slots_.size() - 1)]);
-  };
-  for (std::size_t i = 0; i < names.size() && i < kAhead; ++i) look(i);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::uint64_t h = hashes[i % kAhead];
-    if (i + kAhead < names.size()) look(i + kAhead);
-    // Should the table change its hash in between, the hashes looked up
-    // ahead are of the old one.
-    ids[i] = sip_ == sipBefore ? internHashed(names[i], h) : intern(names[i]);
-  }
+  lookAhead(
+      names, [this](std::string_view name) { return hash(name); },
+      [this](std::uint64_t h) -> const void* {
+        return slots_.empty() ? nullptr : &slots_[h & (slots_.size() - 1)];
+      },
+      [&](std::size_t i, std::uint64_t h) {
+        // Should the table change its hash in between, the hashes looked up
+        // ahead are of the old one.
+        ids[i] = sip_ == sipBefore ? internHashed(names[i], h) : intern(names[i]);
+      });
 }
 
 std::uint32_t NameIds::internSlowly(std::string_view name) {

@@ -78,6 +78,8 @@ class NameIds {
   // half, do not happen by chance.
   static constexpr std::size_t kLongProbe = 200;
 
+  // find() with the name's hash h, once the slots are there.
+  std::uint32_t findHashed(std::string_view name, std::uint64_t h) const;
   // intern() with the name's hash h, worked out under the current hash.
   std::uint32_t internHashed(std::string_view name, std::uint64_t h) {
     // The common case inline: room left, and a short probe.

@@ -241,16 +241,20 @@ class Table {
       rows[out] = rows[r];
       out += kept ? 1 : 0;
     }
-    rows.truncate(out);
-    // After recognition List1 keeps a small part of its rows: give back the rest.
-    if (rows.capacity() > 4096 && out < rows.capacity() / 4) rows.shrinkToFit();
+    keepFirst(rows, out);
   }
 
   template <class Rows>
   static void compact(Rows& rows, std::span<const std::size_t> kept) {
     for (std::size_t i = 0; i < kept.size(); ++i) rows[i] = rows[kept[i]];
-    rows.truncate(kept.size());
-    if (rows.capacity() > 4096 && kept.size() < rows.capacity() / 4) rows.shrinkToFit();
+    keepFirst(rows, kept.size());
+  }
+
+  template <class Rows>
+  static void keepFirst(Rows& rows, std::size_t count) {
+    rows.truncate(count);
+    // After recognition List1 keeps a small part of its rows: give back the rest.
+    if (rows.capacity() > 4096 && count < rows.capacity() / 4) rows.shrinkToFit();
   }
 
   template <class Rows>

@@ -96,23 +96,11 @@ bool hasSentry(const char* line, std::size_t length) {
 template <class Found>
 bool anyDropPair(const char* line, std::size_t length, Found found) {
 #if defined(__SSE2__)
-  struct PairBytes {
-    __m128i first, second;
-  };
-  const auto pairOf = [](const char (&pair)[2]) {
-    return PairBytes{_mm_set1_epi8(pair[0]), _mm_set1_epi8(pair[1])};
-  };
-  const PairBytes pairs[] = {pairOf(kDropPairs[0]), pairOf(kDropPairs[1]), pairOf(kDropPairs[2])};
-  static_assert(std::size(kDropPairs) == 3);
   for (std::size_t i = 0; i < length; i += 16) {
     // The byte after the line's last is padding: a pair there is never a text's.
     const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i + 1));
-    __m128i hits = _mm_setzero_si128();
-    for (const PairBytes& pair : pairs) {
-      hits = _mm_or_si128(hits, _mm_and_si128(_mm_cmpeq_epi8(here, pair.first), _mm_cmpeq_epi8(next, pair.second)));
-    }
-    auto bits = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    auto bits = static_cast<unsigned>(_mm_movemask_epi8(marks_detail::dropPairsAt(here, next)));
     if (length - i < 16) bits &= (1u << (length - i)) - 1;
     for (; bits != 0; bits &= bits - 1) {
       if (found(i + static_cast<std::size_t>(__builtin_ctz(bits)))) return true;

@@ -74,20 +74,29 @@ struct BlockMarks {
   unsigned white, colons, drops, breaks;
 };
 
+// The places of the 16 bytes `here` where the pair (first, second) begins,
+// `next` being the 16 bytes one on.
+inline __m128i pairAt(__m128i here, __m128i next, char first, char second) {
+  return _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(first)), _mm_cmpeq_epi8(next, _mm_set1_epi8(second)));
+}
+
+// The places where a pair of kDropPairs begins, as pairAt.
+inline __m128i dropPairsAt(__m128i here, __m128i next) {
+  __m128i drops = pairAt(here, next, kDropPairs[0][0], kDropPairs[0][1]);
+  for (std::size_t i = 1; i < std::size(kDropPairs); ++i) {
+    drops = _mm_or_si128(drops, pairAt(here, next, kDropPairs[i][0], kDropPairs[i][1]));
+  }
+  return drops;
+}
+
 // The marks of the 16 bytes at q, each bit a place: a pair begins there
 // (white: "^7"; drops: one of kDropPairs), or a ':' or a break is there.
 inline BlockMarks blockMarks(const char* q) {
   const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
   const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
-  const auto pairAt = [&](char first, char second) {
-    return _mm_and_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8(first)), _mm_cmpeq_epi8(next, _mm_set1_epi8(second)));
-  };
-  __m128i drops = pairAt(kDropPairs[0][0], kDropPairs[0][1]);
-  for (std::size_t i = 1; i < std::size(kDropPairs); ++i) {
-    drops = _mm_or_si128(drops, pairAt(kDropPairs[i][0], kDropPairs[i][1]));
-  }
+  const __m128i drops = dropPairsAt(here, next);
   const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(here, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(here, _mm_set1_epi8('\r')));
-  return {static_cast<unsigned>(_mm_movemask_epi8(pairAt('^', '7'))),
+  return {static_cast<unsigned>(_mm_movemask_epi8(pairAt(here, next, '^', '7'))),
           static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, _mm_set1_epi8(':')))),
           static_cast<unsigned>(_mm_movemask_epi8(drops)), static_cast<unsigned>(_mm_movemask_epi8(breaks))};
 }

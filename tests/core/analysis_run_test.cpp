@@ -308,12 +308,14 @@ TEST_F(AnalysisRunTest, LogOutputThatFailsWhileWrittenIsReportedBeforeTheReport)
     if (*c.outputDir != '\0') run.settings["OutputDir"] = (dir / c.outputDir).string();
     run.dialogAnswers = {dir / "long.log"};
     writeBytes(host.side / "logoutput.txt", "previous\r\n");
-    AnalysisShell shell(run);
-    EXPECT_EQ(shell.mnuOpen_Click(), c.outcome);
+    AnalysisShell analysis(run);
+    EXPECT_EQ(analysis.mnuOpen_Click(), c.outcome);
     ASSERT_EQ(run.messages.size(), c.messages);
     EXPECT_EQ(run.messages[0].subject, host.side / "logoutput.txt");
     EXPECT_EQ(run.messages[0].reason, "File too large");
-    if (c.messages > 1) EXPECT_EQ(run.messages[1].topic, MessageTopic::ReportNotWritten);
+    if (c.messages > 1) {
+      EXPECT_EQ(run.messages[1].topic, MessageTopic::ReportNotWritten);
+    }
     EXPECT_EQ(side("logoutput.txt"), "previous\r\n");
     EXPECT_EQ(side("unknown.txt"), "Echo waves\r\n");
     EXPECT_EQ(side("chat.txt"), "");

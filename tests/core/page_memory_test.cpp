@@ -115,7 +115,9 @@ TEST(PageMemoryTest, AColumnThatShrinksStaysWhereItIs) {
     const std::uint32_t* const before = column.data();
     column.shrinkToFit();
     EXPECT_EQ(column.capacity(), c.kept) << c.rows;
-    if (c.rows >= kLarge) EXPECT_EQ(column.data(), before) << c.rows;
+    if (c.rows >= kLarge) {
+      EXPECT_EQ(column.data(), before) << c.rows;
+    }
     for (std::size_t i = c.kept; i < c.grownTo; ++i) column.push_back(value(i));
     ASSERT_EQ(column.size(), c.grownTo) << c.rows;
     for (std::size_t i = 0; i < c.grownTo; ++i) ASSERT_EQ(column[i], value(i)) << c.rows << " at " << i;

@@ -61,7 +61,9 @@ class TableRows : public ::testing::TestWithParam<Kind> {
     }
   }
   void TearDown() override {
-    if (GetParam() == Kind::Numbered) EXPECT_EQ(rowsOf(other_), (Rows{"x", "Zed", "b", "Anna"}));
+    if (GetParam() == Kind::Numbered) {
+      EXPECT_EQ(rowsOf(other_), (Rows{"x", "Zed", "b", "Anna"}));
+    }
   }
 
  private:
