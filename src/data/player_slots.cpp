@@ -4,15 +4,15 @@
 
 namespace korvex {
 
-void PlayerSlots::ensureNamesAndTeams(std::size_t n) {
-  if (strName.size() < n) strName.resize(n);
+void PlayerSlots::ensureTeams(std::size_t n) {
   if (strTeam.size() < n) strTeam.resize(n);
 }
 
 void PlayerSlots::forgetNames() { std::fill(strName.begin(), strName.end(), std::string_view()); }
 
 void PlayerSlots::ensure(std::size_t n) {
-  ensureNamesAndTeams(n);
+  if (strName.size() < n) strName.resize(n);
+  ensureTeams(n);
   for (auto* counts : {&intFrags, &intDeaths, &intSuicides, &intFlagGrabs, &intFCDefends,
                        &intFlagCaptures, &intFlagDefends, &intBaseDefends, &intFCKills,
                        &intSentKill}) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/page_allocator.h"
+#include "data/team_column.h"
 #include "data/weapon_methods.h"
 
 namespace korvex {
@@ -38,12 +39,12 @@ class WeaponTallies {
 // The per-player arrays. They grow on demand instead of stopping at a fixed
 // number of players; a slot never seen is an empty name with zero counts.
 // Names are views of table rows (they live as long as the tables' text, see
-// forgetNames) and teams are views of the program's own "Red" and "Blue":
-// with millions of players a slot costs no copy of its name, and the
-// arrays of that many slots come in huge pages.
+// forgetNames) and teams a byte each (data/team_column.h): with millions of
+// players a slot costs no copy of its name, and the arrays of that many
+// slots come in huge pages.
 struct PlayerSlots {
   PageBackedVector<std::string_view> strName;
-  PageBackedVector<std::string_view> strTeam;  // "Red", "Blue" or ""
+  TeamColumn strTeam;
   PageBackedVector<Count> intFrags;
   PageBackedVector<Count> intDeaths;
   PageBackedVector<Count> intSuicides;
@@ -60,9 +61,9 @@ struct PlayerSlots {
 
   // Makes slots 0 to n - 1 exist; new slots start empty.
   void ensure(std::size_t n);
-  // The same for the names and teams alone: team placement needs a slot for
-  // every roster player, the counts only the statistics' players.
-  void ensureNamesAndTeams(std::size_t n);
+  // The same for the teams alone: team placement needs a team slot for every
+  // roster player, the names and counts only the statistics' players.
+  void ensureTeams(std::size_t n);
   // Empties every name, for when the text of the tables goes.
   void forgetNames();
 };

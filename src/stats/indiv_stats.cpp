@@ -156,7 +156,7 @@ class StatsPass {
     slots.ensure(rows);
     for (std::size_t s = 0; s < players_.size(); ++s) {
       const std::size_t row = players_[s].teamRow;
-      slots.strTeam[row] = FlagCredits::teamAfter(*creditOf[s], kColumnKinds, slots.strTeam[row]);
+      slots.strTeam.set(row, FlagCredits::teamAfter(*creditOf[s], kColumnKinds, slots.strTeam[row]));
       progress.setValue(static_cast<Count>(s) * 100 + 30);
     }
   }

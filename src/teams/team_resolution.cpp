@@ -60,10 +60,10 @@ void markTeam(PageBackedVector<std::uint8_t>& teams, const PageBackedVector<std:
 void SplitByColor(Form1& form) {
   PlayerSlots& slots = form.slots;
   const std::size_t players = form.List7.count();
-  slots.ensureNamesAndTeams(players);
-  // Every team slot starts empty; those of the roster are set below.
-  std::fill(slots.strTeam.begin() + static_cast<std::ptrdiff_t>(players), slots.strTeam.end(),
-            std::string_view());
+  slots.ensureTeams(players);
+  // Every team slot starts empty; those of the roster are set below. (The
+  // names are the statistics' to set: the roster's rows are List7's own.)
+  slots.strTeam.clearFrom(players);
 
   const std::span<const std::string_view> names = form.List7.rows();
   const PageBackedVector<std::uint32_t>& ids = form.nameIdsOf(form.List7);
@@ -77,9 +77,8 @@ void SplitByColor(Form1& form) {
     const std::size_t last = players * (piece + 1) / pieces;
     for (std::size_t i = players * piece / pieces; i < last; ++i) {
       if (i + kAhead < last) credits.prefetch(i + kAhead);
-      slots.strName[i] = names[i];
       const std::string_view team = FlagCredits::teamAfter(credits.of(i), kSplitOrder, std::string_view());
-      slots.strTeam[i] = team;
+      slots.strTeam.set(i, team);
       if (team == "Blue") blue.push_back(i);
       if (team == "Red") red.push_back(i);
     }

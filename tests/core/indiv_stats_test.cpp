@@ -43,6 +43,8 @@ Count weaponKills(const PlayerSlots& slots, std::size_t w, std::size_t s) { retu
 Count weaponKills(const literal::Slots& slots, std::size_t w, std::size_t s) { return slots.intWeaponKills[w][s]; }
 void setWeaponKills(PlayerSlots& slots, std::size_t w, std::size_t s, Count n) { slots.intWeaponKills.set(w, s, n); }
 void setWeaponKills(literal::Slots& slots, std::size_t w, std::size_t s, Count n) { slots.intWeaponKills[w][s] = n; }
+void setTeam(PlayerSlots& slots, std::size_t s, std::string_view team) { slots.strTeam.set(s, team); }
+void setTeam(literal::Slots& slots, std::size_t s, std::string_view team) { slots.strTeam[s] = team; }
 
 // Slots: the core's PlayerSlots or the reference's Slots (the same arrays).
 template <class Slots>
@@ -96,7 +98,7 @@ void fill(Form& form, const Tables& setup) {
   form.slots.ensure(kSlotCount);
   for (std::size_t s = 0; s < kSlotCount; ++s) {
     form.slots.strName[s] = "old";
-    form.slots.strTeam[s] = s % 2 ? "Red" : "";
+    setTeam(form.slots, s, s % 2 ? "Red" : "");
     for (auto* counts : {&form.slots.intFrags, &form.slots.intDeaths, &form.slots.intSuicides,
                          &form.slots.intFlagGrabs, &form.slots.intFCDefends,
                          &form.slots.intFlagCaptures, &form.slots.intFlagDefends,
@@ -310,11 +312,11 @@ TEST(IndivStats, FlagCountsMarkTheTeamSlotAtTheTeamRow) {
   addRows(form.List9, {"Carl"});
   addFlags(form, {{"Bert", "Flag Capture (Red)"}, {"Bert", "FC Frag (Blue)"}, {"Carl", "Flag Grab (Red)"}});
   form.slots.ensure(4);
-  form.slots.strTeam = {"x0", "x1", "x2", "x3"};
+  form.slots.strTeam = {"Blue", "Red", "Blue", "Red"};
   StatisticsLists lists;
   RecordingProgress progress;
   GetIndivStats(form, lists, progress, [](std::size_t, std::size_t) {});
-  EXPECT_EQ(form.slots.strTeam, (PageBackedVector<std::string_view>{"Red", "Blue", "x2", "x3"}));
+  EXPECT_EQ(form.slots.strTeam, (TeamColumn{"Red", "Blue", "Blue", "Red"}));
 }
 
 // ---- The statistics lists ----

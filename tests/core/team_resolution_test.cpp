@@ -200,12 +200,14 @@ TEST(TeamResolution, MatchesTheReferenceOnRandomRecords) {
     // Marks left by an earlier run, different on the two sides, must not matter.
     fast.slots.ensure(kSlotCount);
     plain.slots.ensure(kSlotCount);
-    for (std::string_view& team : fast.slots.strTeam) team = random.chance(50) ? "Red" : "Blue";
+    for (std::size_t i = 0; i < fast.slots.strTeam.size(); ++i) fast.slots.strTeam.set(i, random.chance(50) ? "Red" : "Blue");
     for (std::string& team : plain.slots.strTeam) team = random.chance(50) ? "Red" : "Blue";
     SplitByColor(fast);
     literal::SplitByColor(plain);
     for (std::size_t i = 0; i < fast.List7.count(); ++i) {
-      ASSERT_EQ(fast.slots.strName[i], plain.slots.strName[i]) << "slot " << i;
+      // The reference notes each roster row as its slot's name; the
+      // statistics name the slots anew, so the program reads them in List7.
+      ASSERT_EQ(fast.List7.row(i), plain.slots.strName[i]) << "slot " << i;
       ASSERT_EQ(fast.slots.strTeam[i], plain.slots.strTeam[i]) << "slot " << i;
     }
     ASSERT_EQ(teamsOf(fast), teamsOf(plain)) << "after SplitByColor";

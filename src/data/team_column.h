@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "data/page_allocator.h"
+
+namespace korvex {
+
+// The team slot of each player, "Red", "Blue" or "", in one byte a slot:
+// team placement gives every roster player a slot, and with millions of
+// players a view each would take tens of megabytes. Reads give views of the
+// program's own texts.
+//
+// Threads: as std::vector; distinct slots may be set from several threads
+// at once.
+class TeamColumn {
+ public:
+  TeamColumn() = default;
+  TeamColumn(std::initializer_list<std::string_view> teams) {
+    for (const std::string_view team : teams) codes_.push_back(codeOf(team));
+  }
+
+  std::string_view operator[](std::size_t slot) const { return kTexts[codes_[slot]]; }
+  // Throws std::invalid_argument for a text that names no team.
+  void set(std::size_t slot, std::string_view team) { codes_[slot] = codeOf(team); }
+
+  std::size_t size() const { return codes_.size(); }
+  // New slots are "".
+  void resize(std::size_t slots) { codes_.resize(slots, 0); }
+  // Slots from `first` on become "".
+  void clearFrom(std::size_t first) {
+    for (std::size_t s = first; s < codes_.size(); ++s) codes_[s] = 0;
+  }
+
+  bool operator==(const TeamColumn&) const = default;
+
+ private:
+  static constexpr std::string_view kTexts[] = {"", "Red", "Blue"};
+  static std::uint8_t codeOf(std::string_view team) {
+    if (team.empty()) return 0;
+    if (team == kTexts[1]) return 1;
+    if (team == kTexts[2]) return 2;
+    throw std::invalid_argument("not a team: " + std::string(team));
+  }
+
+  PageBackedVector<std::uint8_t> codes_;
+};
+
+}  // namespace korvex
