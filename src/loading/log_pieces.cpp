@@ -14,9 +14,15 @@ namespace korvex {
 namespace {
 
 // Pieces that are not too small: each costs a thread, private files for its
-// side-file bytes and buffers of its own, more than it gives below this. A
-// log of a few tens of megabytes still gets a piece for each of eight cores.
-constexpr std::size_t kMinimumBytesPerPiece = 2 << 20;
+// side-file bytes and buffers of its own, and every piece after the first
+// costs fresh memory the one walk does not touch: its columns grow in pages
+// of their own and are copied into the tables' columns, and its parts of the
+// side files pass through a private file before they reach theirs. Fresh
+// memory costs microseconds a page, on every core at once, so below this a
+// further piece costs more time than it saves: a log of 40 MB takes about
+// 7% less CPU time in five pieces than in eight. A log of 64 MB or more
+// still gets a piece for each of eight cores.
+constexpr std::size_t kMinimumBytesPerPiece = 8 << 20;
 
 // Pieces per core for a log long enough: pieces are handed out in order,
 // so they end nearly in order, and each one's parts can be written while

@@ -375,7 +375,8 @@ TEST_F(LoadFileTest, LargeLogGivesWhatOneWalkFromTheStartGives) {
   std::uniform_int_distribution<std::size_t> line(0, lines.size() - 1);
   std::uniform_int_distribution<std::size_t> lineBreak(0, breaks.size() - 1);
   std::string text;
-  while (text.size() < (13u << 20)) text += lines[line(random)] + breaks[lineBreak(random)];
+  // Long enough for five pieces of the smallest size a piece gets.
+  while (text.size() < (41u << 20)) text += lines[line(random)] + breaks[lineBreak(random)];
   text += "Erin^7 was railed by Finn^7";  // no break: no line
   // The reference's loading: one walk from the first character to the last.
   literal::LiteralForm want;
