@@ -137,6 +137,18 @@ void Form1::appendNames(Table& table, std::span<const std::uint32_t> ids) {
     return;
   }
   const bool known = knowsAllRowsOf(table);
+  const auto noteIds = [&] {
+    if (!known) return;
+    PageBackedVector<std::uint32_t>& cached = rowIdsOf(table).ids;
+    cached.insert(cached.end(), ids.begin(), ids.end());
+  };
+  if (&names == &killNames) {
+    // The form's own names outlive the table's rows (clearTables empties
+    // the tables first): the table keeps just their numbers.
+    table.appendNamesOf(killNames, ids);
+    noteIds();
+    return;
+  }
   RowVector rows;
   rows.growUninitialized(ids.size());
   // In pieces side by side: with millions of players, most of the time goes
@@ -149,10 +161,7 @@ void Form1::appendNames(Table& table, std::span<const std::uint32_t> ids) {
     }
   });
   table.appendStored(std::move(rows));
-  if (known) {
-    PageBackedVector<std::uint32_t>& cached = rowIdsOf(table).ids;
-    cached.insert(cached.end(), ids.begin(), ids.end());
-  }
+  noteIds();
 }
 
 }  // namespace korvex

@@ -86,7 +86,8 @@ class Form1 {
   // a team table, keeping what nameIdsOf knows of the table.
   void appendName(Table& table, std::string_view name, std::uint32_t id);
   // Appends the names with these numbers in the kill index, in order, as
-  // appendName would one by one; a table of views takes them in one piece.
+  // appendName would one by one; a table of views takes them in one piece,
+  // as their numbers when the index's names are killNames.
   void appendNames(Table& table, std::span<const std::uint32_t> ids);
   // Frees the kill index once its tables have changed (as when the
   // statistics take their records out), with the credits and row numbers

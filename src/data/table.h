@@ -27,7 +27,10 @@ namespace korvex {
 // A table of views may also hold rows appended as LineRows (a log's lines
 // just loaded, 4 bytes a row) until the first other change, which turns
 // them into views; the recognition stage's sweep keeps only the few rows
-// that stay as views.
+// that stay as views. Likewise it may hold the numbers of names another
+// table's NameIds keeps (the roster: millions of the kill table's names, 4
+// bytes a row) until the first change other than appending more of them or
+// keeping some.
 class Table {
  public:
   explicit Table(TextArena& arena) : arena_(&arena) {}
@@ -55,10 +58,14 @@ class Table {
     ++version_;
   }
 
-  std::size_t count() const { return names_ != nullptr ? codes_.size() : rows_.size() + lines_.size(); }
+  std::size_t count() const {
+    return names_ != nullptr ? codes_.size() : rows_.size() + lines_.size() + namesOf_.size();
+  }
   std::string_view row(std::size_t r) const {
     if (names_ != nullptr) return names_->name(codes_[r]);
-    return lines_.empty() ? rows_[r] : lines_[r];
+    if (!lines_.empty()) return lines_[r];
+    if (!namesOf_.empty()) [[unlikely]] return owner_->name(namesOf_[r]);
+    return rows_[r];
   }
 
   void set(std::size_t r, std::string_view text) {
@@ -86,6 +93,8 @@ class Table {
     rows_.clear();
     lines_.clear();
     codes_.clear();
+    namesOf_.clear();
+    owner_ = nullptr;
     rewritten();
   }
 
@@ -96,6 +105,8 @@ class Table {
   void keepIf(RowPredicate keep) {
     if (names_ != nullptr) {
       keepRows(codes_, keep);
+    } else if (!namesOf_.empty()) {
+      keepRows(namesOf_, keep);
     } else if (!lines_.empty()) {
       // The kept rows become views; the table is read as it was meanwhile.
       RowVector kept;
@@ -116,6 +127,8 @@ class Table {
   void keepOnly(std::span<const std::size_t> kept) {
     if (names_ != nullptr) {
       compact(codes_, kept);
+    } else if (!namesOf_.empty()) {
+      compact(namesOf_, kept);
     } else if (!lines_.empty()) {
       RowVector views;
       views.reserve(kept.size());
@@ -129,9 +142,11 @@ class Table {
   }
 
   // The rows of a table of views (one made without a NameIds) that holds
-  // no LineRows.
+  // no LineRows and no numbers of names.
   std::span<const std::string_view> rows() const {
-    if (names_ != nullptr || !lines_.empty()) throw std::logic_error("the table's rows are not views");
+    if (names_ != nullptr || !lines_.empty() || !namesOf_.empty()) {
+      throw std::logic_error("the table's rows are not views");
+    }
     return rows_;
   }
 
@@ -160,12 +175,30 @@ class Table {
   // the table holds no views. A table of views only.
   void appendStored(LineRows&& rows) {
     notNumbered();
-    if (rows_.empty()) {
+    if (rows_.empty() && namesOf_.empty()) {
       lines_.append(std::move(rows));
     } else {
+      viewsOnly();
       rows_.reserve(rows_.size() + rows.size());
       for (std::size_t r = 0; r < rows.size(); ++r) rows_.push_back(rows[r]);
       rows.clear();
+    }
+    ++version_;
+  }
+
+  // Appends the names with these numbers in owner as rows. While the table
+  // holds nothing else, or only numbers in the same owner, it keeps just the
+  // numbers: owner must then keep those names as they are for as long as the
+  // table holds them (a NameIds only grows). A table of views only.
+  void appendNamesOf(const NameIds& owner, std::span<const std::uint32_t> ids) {
+    notNumbered();
+    if (rows_.empty() && lines_.empty() && (namesOf_.empty() || owner_ == &owner)) {
+      owner_ = &owner;
+      namesOf_.append(ids.data(), ids.size());
+    } else {
+      viewsOnly();
+      rows_.reserve(rows_.size() + ids.size());
+      for (const std::uint32_t id : ids) rows_.push_back(owner.name(id));
     }
     ++version_;
   }
@@ -191,7 +224,7 @@ class Table {
   void reserve(std::size_t n) {
     if (names_ != nullptr) {
       codes_.reserve(n);
-    } else if (lines_.empty()) {
+    } else if (lines_.empty() && namesOf_.empty()) {
       rows_.reserve(n);
     }
   }
@@ -220,8 +253,18 @@ class Table {
     if (names_ != nullptr) throw std::logic_error("a table of numbered names takes no views in bulk");
   }
 
-  // Turns LineRows into views, before a change that LineRows cannot make.
+  // Turns LineRows or numbers of names into views, before a change that
+  // they cannot make.
   void viewsOnly() {
+    if (!namesOf_.empty()) {
+      RowVector views;
+      views.reserve(namesOf_.size());
+      for (const std::uint32_t id : namesOf_) views.push_back(owner_->name(id));
+      rows_.swap(views);
+      namesOf_ = {};
+      owner_ = nullptr;
+      return;
+    }
     if (lines_.empty()) return;
     RowVector views;
     views.reserve(lines_.size());
@@ -272,6 +315,8 @@ class Table {
   RowVector rows_;   // without names_
   LineRows lines_;   // without names_, while rows_ is empty
   CodeVector codes_; // with names_
+  CodeVector namesOf_;  // without names_, while rows_ and lines_ are empty
+  const NameIds* owner_ = nullptr;  // the NameIds of namesOf_'s numbers
   std::uint64_t version_ = 0;
   std::uint64_t rewrites_ = 0;
 };

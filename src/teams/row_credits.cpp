@@ -5,12 +5,22 @@ namespace korvex {
 RowCredits::RowCredits(Form1& form, std::span<const std::string_view> names,
                        std::span<const std::uint32_t> ids)
     : shared_(form.killNameCredits()), ids_(ids) {
+  creditOthers(form, [names](std::size_t r) { return names[r]; });
+}
+
+RowCredits::RowCredits(Form1& form, const Table& rows, std::span<const std::uint32_t> ids)
+    : shared_(form.killNameCredits()), ids_(ids) {
+  creditOthers(form, [&rows](std::size_t r) { return rows.row(r); });
+}
+
+template <class NameOf>
+void RowCredits::creditOthers(Form1& form, NameOf nameOf) {
   std::vector<std::string_view> others;
-  for (std::size_t r = 0; r < names.size(); ++r) {
-    if (ids[r] != NameIds::kNone) continue;
-    if (otherOf_.empty()) otherOf_.assign(names.size(), 0);
+  for (std::size_t r = 0; r < ids_.size(); ++r) {
+    if (ids_[r] != NameIds::kNone) continue;
+    if (otherOf_.empty()) otherOf_.assign(ids_.size(), 0);
     otherOf_[r] = static_cast<std::uint32_t>(others.size());
-    others.push_back(names[r]);
+    others.push_back(nameOf(r));
   }
   if (!others.empty()) others_.emplace(form.flagEventIndex(), others);
 }

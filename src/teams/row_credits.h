@@ -21,6 +21,8 @@ class RowCredits {
   // names[r] is the row's name, ids[r] its number in the kill index or
   // NameIds::kNone. The form's credits must not change while this is used.
   RowCredits(Form1& form, std::span<const std::string_view> names, std::span<const std::uint32_t> ids);
+  // The same for the rows of a table.
+  RowCredits(Form1& form, const Table& rows, std::span<const std::uint32_t> ids);
 
   // Starts the reads of(row) makes.
   void prefetch(std::size_t row) const {
@@ -33,6 +35,11 @@ class RowCredits {
   }
 
  private:
+  // Credits the rows without a number among themselves; nameOf(r) is row
+  // r's name.
+  template <class NameOf>
+  void creditOthers(Form1& form, NameOf nameOf);
+
   const FlagCredits& shared_;
   std::span<const std::uint32_t> ids_;
   std::vector<std::uint32_t> otherOf_;  // by row without a number: its place among the others

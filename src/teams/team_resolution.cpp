@@ -65,9 +65,9 @@ void SplitByColor(Form1& form) {
   // names are the statistics' to set: the roster's rows are List7's own.)
   slots.strTeam.clearFrom(players);
 
-  const std::span<const std::string_view> names = form.List7.rows();
-  const PageBackedVector<std::uint32_t>& ids = form.nameIdsOf(form.List7);
-  const RowCredits credits(form, names, ids);
+  const Table& roster = form.List7;
+  const PageBackedVector<std::uint32_t>& ids = form.nameIdsOf(roster);
+  const RowCredits credits(form, roster, ids);
   // Each player's slots are its own: many players are placed in pieces
   // side by side. Each piece notes its rows that join a team, in order.
   const std::size_t pieces = pieceCount(players, kMinimumPlayersPerPiece);
@@ -91,7 +91,7 @@ void SplitByColor(Form1& form) {
   form.nameIdsOf(form.List9);
   for (const auto& [table, rows] : {std::pair{&form.List8, &toBlue}, std::pair{&form.List9, &toRed}}) {
     for (const std::vector<std::size_t>& piece : *rows) {
-      for (const std::size_t i : piece) form.appendName(*table, names[i], ids[i]);
+      for (const std::size_t i : piece) form.appendName(*table, roster.row(i), ids[i]);
     }
   }
 }

@@ -24,9 +24,12 @@ using Rows = std::vector<std::string>;
 
 // Every behaviour of a table holds for each way of storing its rows: as
 // views; as numbers of names (here two tables sharing the names, the other
-// one holding rows the tested one never has); and as lines just loaded,
-// which the first change other than appending lines turns into views.
-enum class Kind { Views, Numbered, Lines };
+// one holding rows the tested one never has); as lines just loaded, which
+// the first change other than appending lines turns into views; and as the
+// numbers of names another NameIds holds (among names the table never has),
+// which the first change other than appending more or keeping some turns
+// into views.
+enum class Kind { Views, Numbered, Lines, NamesOf };
 
 class TableRows : public ::testing::TestWithParam<Kind> {
  protected:
@@ -35,6 +38,10 @@ class TableRows : public ::testing::TestWithParam<Kind> {
     Table table = makeTable();
     if (GetParam() == Kind::Lines) {
       table.appendStored(linesOf(rows));
+      return table;
+    }
+    if (GetParam() == Kind::NamesOf) {
+      table.appendNamesOf(owner_, idsOf(rows));
       return table;
     }
     for (const auto& row : rows) table.append(row);
@@ -55,10 +62,21 @@ class TableRows : public ::testing::TestWithParam<Kind> {
     for (std::size_t r = 0; r < rows.size(); ++r) lines.push_back(stored.substr(starts[r], rows[r].size()));
     return lines;
   }
+  // The numbers of the rows in owner_, which learns the new ones.
+  std::vector<std::uint32_t> idsOf(const Rows& rows) {
+    std::vector<std::uint32_t> ids;
+    for (const std::string& row : rows) {
+      const std::uint32_t known = owner_.find(row);
+      ids.push_back(known != NameIds::kNone ? known : owner_.intern(arena_.store(row)));
+    }
+    return ids;
+  }
+  NameIds& owner() { return owner_; }
   void SetUp() override {
     if (GetParam() == Kind::Numbered) {
       for (const char* row : {"x", "Zed", "b", "Anna"}) other_.append(row);
     }
+    if (GetParam() == Kind::NamesOf) idsOf({"Zed", "b", "Anna"});
   }
   void TearDown() override {
     if (GetParam() == Kind::Numbered) {
@@ -70,14 +88,17 @@ class TableRows : public ::testing::TestWithParam<Kind> {
   TextArena arena_;
   NameIds names_;
   Table other_{arena_, names_};
+  NameIds owner_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Kinds, TableRows, ::testing::Values(Kind::Views, Kind::Numbered, Kind::Lines),
+INSTANTIATE_TEST_SUITE_P(Kinds, TableRows,
+                         ::testing::Values(Kind::Views, Kind::Numbered, Kind::Lines, Kind::NamesOf),
                          [](const ::testing::TestParamInfo<Kind>& kind) {
                            switch (kind.param) {
                              case Kind::Views: return "Views";
                              case Kind::Numbered: return "Numbered";
                              case Kind::Lines: return "Lines";
+                             case Kind::NamesOf: return "NamesOf";
                            }
                            return "";
                          });
@@ -169,6 +190,36 @@ TEST_P(TableRows, RowsAppendedAfterTheFirstStayInOrder) {
   Table lines = tableOf({"f", "g", "h"});
   lines.appendStored(linesOf({"i", "", "j"}));
   EXPECT_EQ(rowsOf(lines), (Rows{"f", "g", "h", "i", "", "j"}));
+}
+
+// Numbers of names appended to any table read as those names, after its
+// rows, whether they follow numbers of the same names (kept as numbers, and
+// read right after their owner has learnt more names), numbers of other
+// names, views or lines. A table of numbered names refuses them, as it
+// refuses views in bulk.
+TEST_P(TableRows, NamesAppendedByNumberStayInOrder) {
+  Table table = tableOf({"a", "b"});
+  if (GetParam() == Kind::Numbered) {
+    EXPECT_THROW(table.appendNamesOf(owner(), idsOf({"Zed"})), std::logic_error);
+    EXPECT_EQ(rowsOf(table), (Rows{"a", "b"}));
+    return;
+  }
+  table.appendNamesOf(owner(), idsOf({"Zed", "c"}));
+  idsOf({"d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p"});
+  table.appendNamesOf(owner(), idsOf({"a", ""}));
+  EXPECT_EQ(rowsOf(table), (Rows{"a", "b", "Zed", "c", "a", ""}));
+  EXPECT_EQ(table.count(), 6u);
+  TextArena arena;
+  NameIds elsewhere;
+  const std::vector<std::uint32_t> ids{elsewhere.intern("q"), elsewhere.intern(arena.store("r"))};
+  table.appendNamesOf(elsewhere, ids);
+  EXPECT_EQ(rowsOf(table), (Rows{"a", "b", "Zed", "c", "a", "", "q", "r"}));
+  table.keepIf([](std::size_t r) { return r % 2 == 0; });
+  EXPECT_EQ(rowsOf(table), (Rows{"a", "Zed", "a", "q"}));
+  table.clear();
+  table.appendNamesOf(elsewhere, ids);
+  EXPECT_EQ(rowsOf(table), (Rows{"q", "r"}));
+  EXPECT_THROW(table.rows(), std::logic_error);
 }
 
 // Only a table of views hands out its rows as views, or takes them in bulk;
