@@ -283,7 +283,7 @@ NameSums sumsByName(const Automaton& automaton, const std::vector<std::uint32_t>
     numberOfName.push_back(numberOfNode[node]);
   }
   const NearestNames nearest = nearestNameNodes(automaton, numberOfNode);
-  numberOfNode = {};
+  numberOfNode = std::vector<std::uint32_t>();
   std::vector<std::uint32_t> parent(nodes.size());
   for (std::uint32_t i = 0; i < nodes.size(); ++i) {
     const std::uint32_t link = automaton.parent(nodes[i]);
@@ -421,7 +421,7 @@ void distinctCandidates(std::span<const std::string_view> names, const TextFilte
   std::vector<Entry> entries = std::move(found[0]);
   for (std::size_t piece = 1; piece < pieces; ++piece) {
     entries.insert(entries.end(), found[piece].begin(), found[piece].end());
-    found[piece] = {};
+    found[piece] = std::vector<Entry>();
   }
   std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
     if (a.key != b.key) return a.key < b.key;

@@ -38,7 +38,9 @@ void Form1::forgetWorkedOutFromIndex() {
 const PageBackedVector<std::uint64_t>& Form1::firstKills() {
   const KillIndex& index = killIndex();
   if (firstKillsBuild_ != killIndexBuilds_) {
-    firstKills_ = {};  // the old ones' memory goes first
+    // The old ones' memory goes first (`= {}` would keep it: it empties a
+    // vector without freeing it).
+    firstKills_ = PageBackedVector<std::uint64_t>();
     firstKills_ = index.firstKills();
     firstKillsBuild_ = killIndexBuilds_;
   }
@@ -56,7 +58,7 @@ void Form1::buildIndexes() {
 }
 
 void Form1::releaseTeamPlacementData() {
-  firstKills_ = {};
+  firstKills_ = PageBackedVector<std::uint64_t>();
   firstKillsBuild_ = 0;
   rowIdsOf(List7) = {};
 }

@@ -296,6 +296,8 @@ void GetIndivStats(Form1& form, StatisticsLists& lists, Progress& progress,
                    const ReportWriter& outputToHtml) {
   const std::size_t blueCount = form.List8.count();
   const std::size_t playerCount = blueCount + form.List9.count();
+  // What only team placement read goes before the slots take their room.
+  form.releaseTeamPlacementData();
   PlayerSlots& slots = form.slots;
   slots.ensure(playerCount);
   std::fill(slots.strName.begin(), slots.strName.end(), std::string_view());
@@ -305,7 +307,6 @@ void GetIndivStats(Form1& form, StatisticsLists& lists, Progress& progress,
     std::fill(counts->begin(), counts->end(), 0);
   }
 
-  form.releaseTeamPlacementData();
   {
     const KillIndex& index = form.killIndex();
     StatsPass pass(form, index);
