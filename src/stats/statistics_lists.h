@@ -8,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "data/offset_list.h"
+
 namespace korvex {
 
 // One hidden list of the statistics: text rows in the order appended. The
-// rows share one buffer: most are a few digits, and a list has a row per
-// player.
+// rows share one buffer and their ends take 4 bytes each: most rows are a
+// few digits, and a list has a row per player.
 class TextList {
  public:
   void append(std::string_view text) {
@@ -38,7 +40,7 @@ class TextList {
 
  private:
   std::string text_;
-  std::vector<std::size_t> ends_;
+  OffsetList<> ends_;
 };
 
 // The eleven parallel lists that carry player rows, team totals and the

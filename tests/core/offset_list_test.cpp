@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <random>
+#include <vector>
+
+#include "data/offset_list.h"
+
+namespace korvex {
+namespace {
+
+// With 4 low bits, offsets cross their high part every 16: each offset reads
+// back as pushed whether the high part stays, grows by one or by many, falls
+// back or comes back to 0, and after clear() the list starts afresh.
+TEST(OffsetList, GivesBackEveryOffsetPushed) {
+  const std::vector<std::vector<std::size_t>> cases = {
+      {},
+      {0, 0, 3, 15},
+      {0, 15, 16, 17, 31, 32, 33},
+      {5, 1000, 1000, 1001, 70000, 70000},
+      {40, 3, 17, 0, 16, 16, 999, 2},
+      {std::size_t{1} << 40, (std::size_t{1} << 40) + 15, 16, 0},
+  };
+  for (const auto& offsets : cases) {
+    OffsetList<4> list;
+    for (const std::size_t offset : offsets) list.push_back(offset);
+    ASSERT_EQ(list.size(), offsets.size());
+    for (std::size_t i = 0; i < offsets.size(); ++i) ASSERT_EQ(list[i], offsets[i]) << "offset " << i;
+    list.clear();
+    EXPECT_TRUE(list.empty());
+    list.push_back(7);
+    EXPECT_EQ(list[0], 7u);
+  }
+}
+
+// Growing ends of rows, as a text's rows give them, over many runs, and the
+// full width the statistics use.
+TEST(OffsetList, FollowsGrowingEndsOverManyRuns) {
+  std::mt19937_64 random(7);
+  std::vector<std::size_t> ends;
+  OffsetList<4> narrow;
+  OffsetList<> wide;
+  std::size_t end = 0;
+  for (int i = 0; i < 5000; ++i) {
+    end += random() % (i % 100 == 0 ? 100 : 6);
+    ends.push_back(end);
+    narrow.push_back(end);
+    wide.push_back(end + (i > 2500 ? std::size_t{1} << 33 : 0));
+  }
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    ASSERT_EQ(narrow[i], ends[i]) << i;
+    ASSERT_EQ(wide[i], ends[i] + (i > 2500 ? std::size_t{1} << 33 : 0)) << i;
+  }
+}
+
+}  // namespace
+}  // namespace korvex
