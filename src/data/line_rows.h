@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -63,6 +64,7 @@ class LineRows {
   }
 
   void reserve(std::size_t rows) { ends_.reserve(rows); }
+  void reserveIn(const std::shared_ptr<ColumnRoom>& room, std::size_t rows) { ends_.reserveIn(room, rows); }
   void shrinkToFit() {
     ends_.shrinkToFit();
     runs_.shrink_to_fit();

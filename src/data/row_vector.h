@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <span>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "data/column_room.h"
 #include "data/page_memory.h"
 
 namespace korvex {
@@ -22,7 +24,10 @@ namespace korvex {
 // growUninitialized() are left unwritten, so they are first touched by the
 // threads that fill them. A block from page_memory stays there when the
 // column shrinks: it gives back its end in place, where moving the rows to
-// a smaller block of the heap would copy them into new memory.
+// a smaller block of the heap would copy them into new memory. A small
+// column may also begin in room taken from a ColumnRoom (reserveIn()),
+// which it holds until it grows past it (and moves to a block of its own)
+// or is let go.
 //
 // Threads: as a std::vector; several threads may write disjoint rows.
 template <class T>
@@ -90,6 +95,19 @@ class PageVector {
   void reserve(std::size_t capacity) {
     if (capacity > capacity_) reallocate(capacity);
   }
+  // As reserve(), the room taken from `room` when the column is still
+  // without any (and the room has enough left).
+  void reserveIn(const std::shared_ptr<ColumnRoom>& room, std::size_t capacity) {
+    if (capacity_ == 0 && capacity > 0 && capacity <= SIZE_MAX / sizeof(T)) {
+      if (void* taken = room->take(capacity * sizeof(T))) {
+        rows_ = static_cast<T*>(taken);
+        capacity_ = capacity;
+        room_ = room;
+        return;
+      }
+    }
+    reserve(capacity);
+  }
   void shrinkToFit() {
     if (size_ < capacity_) reallocate(size_);
   }
@@ -98,12 +116,14 @@ class PageVector {
     rows_ = nullptr;
     size_ = capacity_ = 0;
     paged_ = false;
+    room_.reset();
   }
   void swap(PageVector& other) noexcept {
     std::swap(rows_, other.rows_);
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
     std::swap(paged_, other.paged_);
+    room_.swap(other.room_);
   }
 
  private:
@@ -121,6 +141,18 @@ class PageVector {
     const std::size_t bytes = capacity * sizeof(T);
     const std::size_t oldBytes = capacity_ * sizeof(T);
     void* moved = nullptr;
+    if (room_) {
+      // Room in a ColumnRoom stays as it is until the column outgrows it.
+      if (capacity <= capacity_) return;
+      moved = large(capacity) ? page_memory::allocate(bytes) : std::malloc(bytes);
+      if (moved == nullptr) throw std::bad_alloc();
+      if (size_ > 0) std::memcpy(moved, static_cast<void*>(rows_), size_ * sizeof(T));
+      rows_ = static_cast<T*>(moved);
+      capacity_ = capacity;
+      paged_ = large(capacity);
+      room_.reset();
+      return;
+    }
     if (paged_) {
       moved = page_memory::reallocate(rows_, oldBytes, bytes);
     } else if (large(capacity)) {
@@ -138,7 +170,9 @@ class PageVector {
   }
 
   void release() {
-    if (paged_) {
+    if (room_) {
+      room_.reset();
+    } else if (paged_) {
       page_memory::release(rows_, capacity_ * sizeof(T));
     } else {
       std::free(rows_);
@@ -149,6 +183,7 @@ class PageVector {
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   bool paged_ = false;  // the block is page_memory's
+  std::shared_ptr<ColumnRoom> room_;  // set: the rows are in room taken from it
 };
 
 // The rows of a table stored as views.

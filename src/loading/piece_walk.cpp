@@ -15,6 +15,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "data/column_room.h"
+#include "data/page_memory.h"
 #include "io/read_file.h"
 #include "loading/stripped_copy.h"
 #include "loading/screening.h"
@@ -276,17 +278,57 @@ void walk(const LogBytes& log, std::uint64_t begin, std::uint64_t end, RowRecogn
 // likely holds. A column that grows from nothing is copied at each step
 // while it is small and takes a fault per 4 KiB of new memory; one that
 // starts at about its final size is filled in huge pages and never copied,
-// and room it does not use is never backed. More rows than that simply grow
-// the columns further.
+// and room it does not use is never backed. The columns too small for page
+// memory of their own share one block of it when they are many, which
+// their rows fill in huge pages all the same. More rows than that simply grow the columns further.
 void reserveColumns(std::size_t bytes, bool recognising, PieceLoad& into) {
-  constexpr std::size_t kLogBytesPerRow = 40;    // a game's event lines are seldom shorter
-  constexpr std::size_t kLogBytesPerKill = 100;  // nor its kills more frequent
-  into.rows.reserve(bytes / kLogBytesPerRow);
+  // A game's event lines are seldom shorter, nor its records more frequent.
+  constexpr std::size_t kLogBytesPerRow = 40;
+  constexpr std::size_t kLogBytesPerKill = 64;
+  constexpr std::size_t kLogBytesPerFlag = 256;
+  constexpr std::size_t kLogBytesPerSentry = 512;
+  const std::size_t rows = bytes / kLogBytesPerRow;
+  const std::size_t kills = bytes / kLogBytesPerKill;
+  const std::size_t flags = bytes / kLogBytesPerFlag;
+  const std::size_t sentries = bytes / kLogBytesPerSentry;
+  RecognizedLines& records = into.recognized;
+  const auto small = [](std::size_t roomBytes) { return !page_memory::serves(roomBytes); };
+  // The bytes each column would take, 64 to spare for aligning each.
+  std::size_t shared = 0;
+  const auto share = [&](std::size_t roomBytes) {
+    if (small(roomBytes)) shared += roomBytes + 64;
+  };
+  share(rows * sizeof(std::uint32_t));
+  if (recognising) {
+    for (int column = 0; column < 3; ++column) share(kills * sizeof(std::uint32_t));
+    for (int column = 0; column < 2; ++column) share(flags * sizeof(std::uint32_t));
+    share(sentries * sizeof(std::string_view));
+  }
+  // Columns that take less than page memory's smallest block all together
+  // stay on the heap: a small log costs no huge page.
+  std::shared_ptr<ColumnRoom> room = page_memory::serves(shared) ? ColumnRoom::make(shared) : nullptr;
+  const auto reserve = [&](auto& column, std::size_t count) {
+    if (room && small(count * sizeof(*column.data()))) {
+      column.reserveIn(room, count);
+    } else {
+      column.reserve(count);
+    }
+  };
+  if (room && small(rows * sizeof(std::uint32_t))) {
+    into.rows.reserveIn(room, rows);
+  } else {
+    into.rows.reserve(rows);
+  }
   if (!recognising) return;
-  into.recognized.recognised.reserve(bytes / kLogBytesPerRow);
-  into.recognized.killers.reserve(bytes / kLogBytesPerKill);
-  into.recognized.victims.reserve(bytes / kLogBytesPerKill);
-  into.recognized.methods.reserve(bytes / kLogBytesPerKill);
+  // The marks wait for the sweep, long after the records have gone to the
+  // tables: in the shared block they would keep all of it.
+  records.recognised.reserve(rows);
+  reserve(records.killers, kills);
+  reserve(records.victims, kills);
+  reserve(records.methods, kills);
+  reserve(records.flagPlayers, flags);
+  reserve(records.flagLabels, flags);
+  reserve(records.sentries, sentries);
 }
 
 }  // namespace

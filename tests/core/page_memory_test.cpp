@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
 
+#include "data/column_room.h"
 #include "data/page_memory.h"
 #include "data/row_vector.h"
 
@@ -126,6 +128,77 @@ TEST(PageMemoryTest, AColumnThatShrinksStaysWhereItIs) {
     moved.shrinkToFit();
     moved.clear();
     EXPECT_TRUE(moved.empty());
+  }
+}
+
+// Room taken from a ColumnRoom is zero-filled, 64-byte aligned, never
+// overlaps other room, and is refused once the block is used up.
+TEST(ColumnRoomTest, HandsOutDisjointAlignedRoomUntilItIsUsedUp) {
+  const auto room = ColumnRoom::make(4096);
+  auto* first = static_cast<unsigned char*>(room->take(100));
+  auto* second = static_cast<unsigned char*>(room->take(1000));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first) % 64, 0u);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(second) % 64, 0u);
+  EXPECT_GE(second, first + 100);
+  EXPECT_TRUE(std::all_of(second, second + 1000, [](unsigned char b) { return b == 0; }));
+  std::memset(first, 0xee, 100);
+  EXPECT_EQ(second[0], 0);
+  // Room beyond the block is refused; what is left is still handed out.
+  EXPECT_EQ(room->take(SIZE_MAX / 2), nullptr);
+  EXPECT_NE(room->take(10), nullptr);
+}
+
+// A column that begins in a ColumnRoom keeps its rows there while they fit,
+// also when asked to shrink, holds the room while it uses it (moved or
+// swapped with it), and moves with its rows to a block of its own once it
+// outgrows it, small or large; it takes its own block when the room has too
+// little left.
+TEST(ColumnRoomTest, AColumnKeepsItsRowsInTheRoomUntilItOutgrowsIt) {
+  constexpr std::size_t kLarge = page_memory::kSmallest / sizeof(std::uint32_t);
+  struct Case {
+    const char* name;
+    std::size_t roomBytes, reserved, filled;
+  };
+  const Case cases[] = {
+      {"fits", 1 << 20, 1000, 1000},
+      {"outgrows it, stays small", 1 << 20, 1000, 5000},
+      {"outgrows it, becomes large", 1 << 20, 1000, 2 * kLarge},
+      {"room too small", 1 << 20, (1 << 20) / 4 + 1, 100},
+  };
+  const auto value = [](std::size_t i) { return static_cast<std::uint32_t>(i * 2654435761u + 7); };
+  for (const Case& c : cases) {
+    const auto room = ColumnRoom::make(c.roomBytes);
+    auto* const probe = static_cast<char*>(room->take(1));
+    ASSERT_NE(probe, nullptr) << c.name;
+    const auto inRoom = [&](const void* p) {
+      return static_cast<const char*>(p) >= probe && static_cast<const char*>(p) < probe + c.roomBytes;
+    };
+    CodeVector column;
+    column.reserveIn(room, c.reserved);
+    EXPECT_GE(column.capacity(), c.reserved) << c.name;
+    const bool fitsRoom = c.reserved * sizeof(std::uint32_t) < c.roomBytes - 64;
+    EXPECT_EQ(inRoom(column.data()), fitsRoom) << c.name;
+    EXPECT_EQ(room.use_count() > 1, fitsRoom) << c.name;
+    for (std::size_t i = 0; i < c.filled; ++i) column.push_back(value(i));
+    const bool stayed = fitsRoom && c.filled <= c.reserved;
+    EXPECT_EQ(inRoom(column.data()), stayed) << c.name;
+    EXPECT_EQ(room.use_count() > 1, stayed) << c.name;
+    const std::uint32_t* const before = column.data();
+    column.truncate(c.filled / 2);
+    column.shrinkToFit();
+    if (stayed) {
+      EXPECT_EQ(column.data(), before) << c.name;
+    }
+    CodeVector moved(std::move(column));
+    CodeVector other;
+    other.swap(moved);
+    ASSERT_EQ(other.size(), c.filled / 2) << c.name;
+    for (std::size_t i = 0; i < other.size(); ++i) ASSERT_EQ(other[i], value(i)) << c.name << " at " << i;
+    EXPECT_EQ(room.use_count() > 1, stayed) << c.name;
+    other.clear();
+    EXPECT_EQ(room.use_count(), 1) << c.name;
   }
 }
 
