@@ -19,21 +19,32 @@ namespace {
 // Flag Def, Base Def, FC Frag (indexes into kFlagKinds).
 constexpr std::array<std::size_t, kFlagKindCount> kColumnKinds{4, 3, 5, 0, 1, 2};
 
-struct TeamPlayer {
-  std::string_view name;
-  std::uint32_t id;       // in the kill index, or NameIds::kNone
-  std::size_t teamRow;    // row in its own team table
-};
-
-std::vector<TeamPlayer> teamPlayers(Form1& form) {
-  std::vector<TeamPlayer> players;
-  players.reserve(form.List8.count() + form.List9.count());
-  for (const Table* team : {&form.List8, &form.List9}) {
-    const PageBackedVector<std::uint32_t>& ids = form.nameIdsOf(*team);
-    for (std::size_t r = 0; r < team->count(); ++r) players.push_back({team->row(r), ids[r], r});
+// The team players, by slot: the Blue table's rows, then the Red one's. Only
+// their numbers are kept (their names and rows follow from the slot): with
+// many players, every byte a player takes counts.
+class TeamPlayers {
+ public:
+  explicit TeamPlayers(Form1& form) : blue_(form.List8), red_(form.List9) {
+    ids_.reserve(blue_.count() + red_.count());
+    for (const Table* team : {&blue_, &red_}) {
+      const PageBackedVector<std::uint32_t>& ids = form.nameIdsOf(*team);
+      ids_.insert(ids_.end(), ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(team->count()));
+    }
   }
-  return players;
-}
+
+  std::size_t size() const { return ids_.size(); }
+  // The player's number in the kill index, or NameIds::kNone.
+  std::uint32_t id(std::size_t s) const { return ids_[s]; }
+  std::span<const std::uint32_t> ids() const { return ids_; }
+  std::string_view name(std::size_t s) const { return s < blue_.count() ? blue_.row(s) : red_.row(teamRow(s)); }
+  // The player's row in its own team table.
+  std::size_t teamRow(std::size_t s) const { return s < blue_.count() ? s : s - blue_.count(); }
+
+ private:
+  const Table& blue_;
+  const Table& red_;
+  std::vector<std::uint32_t> ids_;
+};
 
 constexpr std::size_t kMinimumPlayersPerPiece = 16 * 1024;
 
@@ -56,15 +67,15 @@ class StatsPass {
   StatsPass(Form1& form, const KillIndex& index)
       : form_(form),
         index_(index),
-        players_(teamPlayers(form)),
+        players_(form),
         playerOf_(index.names().size()),
         taken_(index.records(), false) {
-    for (const TeamPlayer& player : players_) {
-      if (player.id != NameIds::kNone) playerOf_.mark(player.id);
+    for (const std::uint32_t id : players_.ids()) {
+      if (id != NameIds::kNone) playerOf_.mark(id);
     }
     playerOf_.settle(NameIds::kNone);
     for (std::size_t s = 0; s < players_.size(); ++s) {
-      const std::uint32_t id = players_[s].id;
+      const std::uint32_t id = players_.id(s);
       if (id != NameIds::kNone && playerOf(id) == NameIds::kNone) {
         playerOf_.of(id) = static_cast<std::uint32_t>(firstSlot_.size());
         firstSlot_.push_back(static_cast<std::uint32_t>(s));
@@ -87,13 +98,13 @@ class StatsPass {
     std::vector<bool> suicidesTaken(killerCount_.size(), false);
     PlayerSlots& slots = form_.slots;
     for (std::size_t s = 0; s < players_.size(); ++s) {
-      const TeamPlayer& player = players_[s];
-      slots.strName[s] = player.name;
+      const std::uint32_t id = players_.id(s);
+      slots.strName[s] = players_.name(s);
       slots.intFrags[s] = 0;
       slots.intDeaths[s] = 0;
       slots.intSuicides[s] = 0;
-      if (player.id == NameIds::kNone) continue;
-      const std::uint32_t p = playerOf(player.id);
+      if (id == NameIds::kNone) continue;
+      const std::uint32_t p = playerOf(id);
       slots.intFrags[s] = killerCount_[p];
       slots.intDeaths[s] = victimCount_[p];
       if (suicidesTaken[p]) continue;
@@ -112,15 +123,7 @@ class StatsPass {
   // Flag counts and sentry kills.
   void countEventsAndWeapons(Progress& progress) {
     PlayerSlots& slots = form_.slots;
-    std::vector<std::string_view> names;
-    std::vector<std::uint32_t> ids;
-    names.reserve(players_.size());
-    ids.reserve(players_.size());
-    for (const TeamPlayer& player : players_) {
-      names.push_back(player.name);
-      ids.push_back(player.id);
-    }
-    const RowCredits credits(form_, names, ids);
+    const RowCredits credits(form_, players_.ids(), [this](std::size_t s) { return players_.name(s); });
 
     NameIds sentryNames;
     std::vector<Count> sentryCount;
@@ -145,17 +148,17 @@ class StatsPass {
                                               &slots.intFlagCaptures[s], &slots.intFlagDefends[s],
                                               &slots.intBaseDefends[s],  &slots.intFCKills[s]};
         for (std::size_t c = 0; c < kFlagKindCount; ++c) *flagColumns[c] = credit.count[kColumnKinds[c]];
-        const std::uint32_t sentryId = sentryNames.find(players_[s].name);
+        const std::uint32_t sentryId = sentryNames.find(players_.name(s));
         slots.intSentKill[s] = sentryId == NameIds::kNone ? 0 : sentryCount[sentryId];
       }
     });
 
     // GetFlagInfo marks the team slot at the player's row in its own table.
     std::size_t rows = 0;
-    for (const TeamPlayer& player : players_) rows = std::max(rows, player.teamRow + 1);
+    for (std::size_t s = 0; s < players_.size(); ++s) rows = std::max(rows, players_.teamRow(s) + 1);
     slots.ensure(rows);
     for (std::size_t s = 0; s < players_.size(); ++s) {
-      const std::size_t row = players_[s].teamRow;
+      const std::size_t row = players_.teamRow(s);
       slots.strTeam.set(row, FlagCredits::teamAfter(*creditOf[s], kColumnKinds, slots.strTeam[row]));
       progress.setValue(static_cast<Count>(s) * 100 + 30);
     }
@@ -190,7 +193,7 @@ class StatsPass {
   // The tallies counted in the walk go to their player's first slot.
   void tallyFromCounts(const std::vector<Count>& weapons) {
     tallySlots([&](std::size_t s, std::array<Count, kWeaponCount>& counts) {
-      const std::uint32_t id = players_[s].id;
+      const std::uint32_t id = players_.id(s);
       if (id == NameIds::kNone) return;
       const std::uint32_t p = playerOf(id);
       if (firstSlot_[p] != s) return;
@@ -223,7 +226,7 @@ class StatsPass {
  private:
   Form1& form_;
   const KillIndex& index_;
-  std::vector<TeamPlayer> players_;
+  TeamPlayers players_;
   // The number among the team players of a name of the kill index, or kNone.
   // Most of millions of names are no team player's: a bit by name tells.
   std::uint32_t playerOf(std::uint32_t id) const { return playerOf_.of(id, NameIds::kNone); }

@@ -36,6 +36,11 @@ void GetIndividualPlayers(Form1& form) {
   for (const std::uint32_t id : form.nameIdsOf(form.List7)) {
     if (id != NameIds::kNone) onRoster[id] = 1;
   }
+  // That was the last name looked up: the stages after this one go by the
+  // numbers kept in the tables and the kill index. The slots of the kill
+  // table's names, tens of megabytes with millions of names, wait until a
+  // name is looked up again, and their room serves the roster's.
+  form.killNames.releaseLookup();
   const bool hadRows = form.List7.count() > 0;
   // Killers first, then victims, each name at its first appearance. Once
   // every name is on the roster the rest of the records add none: with few
@@ -58,10 +63,6 @@ void GetIndividualPlayers(Form1& form) {
       return form.List7.row(r).find(kSuicideKiller) == std::string_view::npos;
     });
   }
-  // The stages after this one go by the numbers kept in the tables and the
-  // kill index: the slots of the kill table's names, tens of megabytes with
-  // millions of names, wait until a name is looked up again.
-  form.killNames.releaseLookup();
 }
 
 }  // namespace korvex

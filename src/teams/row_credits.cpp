@@ -2,15 +2,15 @@
 
 namespace korvex {
 
-RowCredits::RowCredits(Form1& form, std::span<const std::string_view> names,
-                       std::span<const std::uint32_t> ids)
-    : shared_(form.killNameCredits()), ids_(ids) {
-  creditOthers(form, [names](std::size_t r) { return names[r]; });
-}
-
 RowCredits::RowCredits(Form1& form, const Table& rows, std::span<const std::uint32_t> ids)
     : shared_(form.killNameCredits()), ids_(ids) {
   creditOthers(form, [&rows](std::size_t r) { return rows.row(r); });
+}
+
+RowCredits::RowCredits(Form1& form, std::span<const std::uint32_t> ids,
+                       const std::function<std::string_view(std::size_t)>& nameOf)
+    : shared_(form.killNameCredits()), ids_(ids) {
+  creditOthers(form, nameOf);
 }
 
 template <class NameOf>

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -18,9 +19,11 @@ namespace korvex {
 // left, are credited among themselves.
 class RowCredits {
  public:
-  // names[r] is the row's name, ids[r] its number in the kill index or
-  // NameIds::kNone. The form's credits must not change while this is used.
-  RowCredits(Form1& form, std::span<const std::string_view> names, std::span<const std::uint32_t> ids);
+  // ids[r] is row r's number in the kill index or NameIds::kNone, and
+  // nameOf(r) its name, asked only of rows without a number. The form's
+  // credits must not change while this is used.
+  RowCredits(Form1& form, std::span<const std::uint32_t> ids,
+             const std::function<std::string_view(std::size_t)>& nameOf);
   // The same for the rows of a table.
   RowCredits(Form1& form, const Table& rows, std::span<const std::uint32_t> ids);
 
