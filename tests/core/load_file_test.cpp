@@ -15,6 +15,8 @@
 #include "core/child_process.h"
 #include "core/gzip_support.h"
 #include "data/form1.h"
+#include "recognition/kill_check.h"
+#include "recognition/line_recognizer.h"
 #include "reference/literal_form.h"
 #include "test_support_loading.h"
 
@@ -390,6 +392,65 @@ TEST_F(LoadFileTest, LargeLogGivesWhatOneWalkFromTheStartGives) {
   EXPECT_EQ(firstDifference(sideFile(kLogOutputFile), want.logoutputTxt.bytes), "");
   EXPECT_EQ(firstDifference(sideFile(kIgnoredFile), want.ignoredTxt.bytes), "");
   EXPECT_EQ(firstDifference(sideFile(kChatFile), want.chatTxt.bytes), "");
+}
+
+// A log loaded in pieces has its records recognised while it is walked, each
+// piece's names numbered in tables of its own: the recognition stage's
+// tables end as when the rows are recognised only after the load. Names
+// recur within a piece, across pieces, and are new in nearly every record.
+// (17 MB: two pieces of at least 8 MB.)
+TEST_F(LoadFileTest, RecordsRecognisedWhileLoadedInPiecesAreNumberedAsAfterTheLoad) {
+  std::mt19937 random(4242);
+  std::uniform_int_distribution<int> pick(0, 99);
+  std::string text;
+  for (std::size_t n = 0; text.size() < (17u << 20); ++n) {
+    const int shape = pick(random);
+    const std::string recurring = "often" + std::to_string(pick(random) % 40);
+    const std::string fresh = "new" + std::to_string(n);
+    const std::string& a = shape % 2 == 0 ? recurring : fresh;
+    const std::string& b = shape % 3 == 0 ? fresh : recurring;
+    if (shape < 60) {
+      text += a + "^7 was railed by " + b + "^7\n";
+    } else if (shape < 75) {
+      text += a + "^7 was nailed by " + b + "^7\n";
+    } else if (shape < 85) {
+      text += a + "^7 got the " + (shape % 2 == 0 ? "BLUE" : "RED") + " flag!\n";
+    } else if (shape < 90) {
+      text += a + "'s Sentry Gun was destroyed by " + b + ".\n";
+    } else if (shape < 95) {
+      text += a + "^7 cratered.\n";
+    } else {
+      text += "Map: ctf_" + fresh + "\n";
+    }
+  }
+  const auto path = log("pieces.log", text);
+  static const RowRecognizerFactory recognizer = LineRecognizer::factory();
+  ASSERT_EQ(LoadFile(form, {path, false, side.path(), nullptr, &recognizer}, [&] { form.clearTables(); },
+                     sink, problems),
+            LoadOutcome::Loaded);
+  RecordEvents(form)(form.List1);
+  Form1 after;
+  ASSERT_EQ(LoadFile(after, {path, false, side.path()}, [&] { after.clearTables(); }, sink, problems),
+            LoadOutcome::Loaded);
+  RecordEvents(after)(after.List1);
+
+  ASSERT_GT(form.List2.count(), 100'000u);
+  for (const auto& [table, want] : {std::pair{&form.List2, &after.List2}, std::pair{&form.List3, &after.List3},
+                                    std::pair{&form.List4, &after.List4}, std::pair{&form.List5, &after.List5},
+                                    std::pair{&form.List6, &after.List6}, std::pair{&form.List10, &after.List10},
+                                    std::pair{&form.List1, &after.List1}}) {
+    EXPECT_EQ(firstDifference(rowsOf(*table), rowsOf(*want)), "");
+  }
+  // The same numbers, not only the same texts: the kill index takes them over.
+  for (const auto& [table, want] : {std::pair{&form.List2, &after.List2}, std::pair{&form.List3, &after.List3},
+                                    std::pair{&form.List5, &after.List5}, std::pair{&form.List6, &after.List6}}) {
+    EXPECT_TRUE(std::ranges::equal(table->codes(), want->codes()));
+  }
+  for (const auto& [names, want] : {std::pair{&form.killNames, &after.killNames},
+                                    std::pair{&form.flagPlayerNames, &after.flagPlayerNames},
+                                    std::pair{&form.flagLabelNames, &after.flagLabelNames}}) {
+    EXPECT_TRUE(std::ranges::equal(names->names(), want->names()));
+  }
 }
 
 // Logs of one awkward shape each, long enough that the read blocks end at
