@@ -22,6 +22,43 @@ namespace {
 using Team = FlagCredits::Team;
 constexpr std::uint32_t kNone = UINT32_MAX;
 
+using Texts = std::span<const std::string_view>;
+
+// The player texts copied side by side, in group order. Each pass below
+// reads every text, some more than once; where they stand (one every few
+// lines all over the log, with many players) nearly every read would miss
+// the cache, here only this copy's do, and a few texts ahead at a time.
+class PlayerTexts {
+ public:
+  explicit PlayerTexts(Texts texts) {
+    std::size_t bytes = 0;
+    for (const std::string_view text : texts) {
+      bytes += text.size();
+      longest_ = std::max(longest_, text.size());
+    }
+    text_.reserve(bytes);
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t g = 0; g < texts.size(); ++g) {
+      if (g + kAhead < texts.size()) prefetch(texts[g + kAhead].data());
+      text_.append(texts[g]);
+    }
+    views_.reserve(texts.size());
+    std::size_t at = 0;
+    for (const std::string_view text : texts) {
+      views_.push_back(std::string_view(text_).substr(at, text.size()));
+      at += text.size();
+    }
+  }
+  Texts views() const { return views_; }
+  std::size_t bytes() const { return text_.size(); }
+  std::size_t longest() const { return longest_; }
+
+ private:
+  std::string text_;
+  std::vector<std::string_view> views_;
+  std::size_t longest_ = 0;
+};
+
 bool containsText(std::string_view text, std::string_view part) {
   if (part.empty()) return !text.empty();
   return text.find(part) != std::string_view::npos;
@@ -100,8 +137,8 @@ constexpr std::size_t kMinimumFilterBytesPerPiece = 256 * 1024;
 // pieces' filters together keep within this, however many cores there are.
 constexpr std::size_t kFilterPiecesBytes = 16 << 20;
 
-TextFilter filterOf(const FlagEventIndex& events, std::size_t textBytes, bool withQuads) {
-  const auto texts = static_cast<std::uint32_t>(events.players.size());
+TextFilter filterOf(Texts players, std::size_t textBytes, bool withQuads) {
+  const auto texts = static_cast<std::uint32_t>(players.size());
   const std::size_t pieces =
       std::min(pieceCount(textBytes, kMinimumFilterBytesPerPiece),
                std::max<std::size_t>(1, kFilterPiecesBytes / TextFilter::bytesFor(textBytes, withQuads)));
@@ -111,7 +148,7 @@ TextFilter filterOf(const FlagEventIndex& events, std::size_t textBytes, bool wi
     TextFilter filter(textBytes, withQuads);
     const auto first = static_cast<std::uint32_t>(std::uint64_t{texts} * piece / pieces);
     const auto last = static_cast<std::uint32_t>(std::uint64_t{texts} * (piece + 1) / pieces);
-    for (std::uint32_t g = first; g < last; ++g) filter.add(events.players[g]);
+    for (std::uint32_t g = first; g < last; ++g) filter.add(players[g]);
     local[piece].emplace(std::move(filter));
   });
   for (std::size_t piece = 1; piece < pieces; ++piece) local[0]->join(*local[piece]);
@@ -165,7 +202,7 @@ struct Contribution {
 // place (places cut into buckets.size() ranges of about equal size).
 template <class Automaton>
 void contributionsOf(const Automaton& automaton, const NearestNames& nearest,
-                     const AncestorForest& forest, const FlagEventIndex& events, std::uint32_t first,
+                     const AncestorForest& forest, Texts players, std::uint32_t first,
                      std::uint32_t last, std::vector<std::vector<Contribution>>& buckets) {
   const std::uint64_t ranges = buckets.size();
   const std::uint64_t places = forest.size();
@@ -192,7 +229,7 @@ void contributionsOf(const Automaton& automaton, const NearestNames& nearest,
   for (std::uint32_t batch = first; batch < last; batch += kSideBySide) {
     const std::size_t count = std::min<std::size_t>(kSideBySide, last - batch);
     for (std::size_t k = 0; k < count; ++k) {
-      texts[k] = events.players[batch + k];
+      texts[k] = players[batch + k];
       held[k].clear();
     }
     automaton.walkEach(std::span(texts.data(), count), [&](std::size_t k, std::uint32_t node) {
@@ -215,11 +252,11 @@ constexpr std::size_t kRoundBytesPerPiece = 64 * 1024;
 
 template <class Automaton>
 void addTexts(const Automaton& automaton, const NearestNames& nearest,
-              const AncestorForest& forest, const FlagEventIndex& events, const TextWeights& weights,
+              const AncestorForest& forest, Texts players, const TextWeights& weights,
               std::vector<Sum>& byPlace) {
-  const auto textCount = static_cast<std::uint32_t>(events.players.size());
+  const auto textCount = static_cast<std::uint32_t>(players.size());
   std::size_t textBytes = 0;
-  for (std::uint32_t g = 0; g < textCount; ++g) textBytes += events.players[g].size();
+  for (std::uint32_t g = 0; g < textCount; ++g) textBytes += players[g].size();
   const std::size_t pieces = pieceCount(textBytes, kMinimumTextBytesPerPiece);
   const std::size_t rounds = std::max<std::size_t>(1, textBytes / (pieces * kRoundBytesPerPiece));
   // The texts of each piece of every round: about the same number of bytes.
@@ -229,7 +266,7 @@ void addTexts(const Automaton& automaton, const NearestNames& nearest,
   std::size_t before = 0;
   for (std::uint32_t g = 0; g < textCount; ++g) {
     while (starts.size() < chunks && before >= textBytes * starts.size() / chunks) starts.push_back(g);
-    before += events.players[g].size();
+    before += players[g].size();
   }
   while (starts.size() <= chunks) starts.push_back(textCount);
 
@@ -242,7 +279,7 @@ void addTexts(const Automaton& automaton, const NearestNames& nearest,
       // cache lines with these.)
       std::vector<std::vector<Contribution>> buckets = std::move(noted[piece]);
       for (auto& bucket : buckets) bucket.clear();
-      contributionsOf(automaton, nearest, forest, events, starts[chunk], starts[chunk + 1], buckets);
+      contributionsOf(automaton, nearest, forest, players, starts[chunk], starts[chunk + 1], buckets);
       noted[piece] = std::move(buckets);
     });
     forEachPiece(pieces, [&](std::size_t range) {
@@ -272,7 +309,7 @@ struct NameSums {
 
 template <class Automaton>
 NameSums sumsByName(const Automaton& automaton, const std::vector<std::uint32_t>& nodeOfName,
-                    const FlagEventIndex& events) {
+                    const FlagEventIndex& events, Texts players) {
   std::vector<std::uint32_t> numberOfNode(automaton.nodeCount(), kNone);
   std::vector<std::uint32_t> nodes, numberOfName;  // the distinct name nodes
   for (const std::uint32_t node : nodeOfName) {
@@ -293,7 +330,7 @@ NameSums sumsByName(const Automaton& automaton, const std::vector<std::uint32_t>
 
   const TextWeights weights(events);
   std::vector<Sum> byPlace(nodes.size());
-  addTexts(automaton, nearest, forest, events, weights, byPlace);
+  addTexts(automaton, nearest, forest, players, weights, byPlace);
   for (std::uint32_t p = static_cast<std::uint32_t>(byPlace.size()); p-- > 0;) {
     if (forest.parentPlace(p) != kNone) byPlace[forest.parentPlace(p)].add(byPlace[p]);
   }
@@ -343,10 +380,10 @@ constexpr std::size_t kMinimumNamesPerPiece = 64 * 1024;
 // the filter nor the automaton.
 class LongestTexts {
  public:
-  LongestTexts(const FlagEventIndex& events, std::size_t longest) : length_(longest) {
-    for (std::uint32_t g = 0; g < events.players.size(); ++g) {
-      if (events.players[g].size() != longest) continue;
-      texts_.intern(events.players[g]);
+  LongestTexts(Texts players, std::size_t longest) : length_(longest) {
+    for (std::uint32_t g = 0; g < players.size(); ++g) {
+      if (players[g].size() != longest) continue;
+      texts_.intern(players[g]);
       groups_.push_back(g);
     }
   }
@@ -450,13 +487,12 @@ void distinctCandidates(std::span<const std::string_view> names, const TextFilte
 FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::string_view> names,
                          Index index)
     : creditOf_(names.size()), credits_(1) {
-  std::size_t textBytes = 0;
-  std::size_t longestText = 0;
-  for (std::uint32_t g = 0; g < events.players.size(); ++g) {
-    textBytes += events.players[g].size();
-    longestText = std::max(longestText, events.players[g].size());
-  }
-  if (textBytes == 0 || names.empty()) return;  // empty texts contain nothing
+  if (names.empty()) return;
+  const PlayerTexts texts(events.players);
+  const Texts players = texts.views();
+  const std::size_t textBytes = texts.bytes();
+  const std::size_t longestText = texts.longest();
+  if (textBytes == 0) return;  // empty texts contain nothing
   // The marks of four-byte runs cost a walk over the texts; they pay off when
   // they spare the automaton many bytes of names.
   // (Counted only as far as that: millions of names need not all be read.)
@@ -465,8 +501,8 @@ FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::stri
     nameBytes += names[i].size();
     manyNameBytes = nameBytes * 8 >= textBytes;
   }
-  const TextFilter filter = filterOf(events, textBytes, manyNameBytes);
-  const LongestTexts longest(events, longestText);
+  const TextFilter filter = filterOf(players, textBytes, manyNameBytes);
+  const LongestTexts longest(players, longestText);
   DistinctNames distinct;
   std::vector<EqualText> equal;
   distinctCandidates(names, filter, longest, distinct, equal);
@@ -474,6 +510,7 @@ FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::stri
   std::vector<std::uint32_t> creditOfEqual(equal.size(), 0);
   if (!equal.empty()) {
     const TextWeights weights(events);
+    credits_.reserve(credits_.size() + equal.size());
     for (std::size_t e = 0; e < equal.size(); ++e) {
       const Sum sum = weights.of(equal[e].group);
       if (std::all_of(sum.count.begin(), sum.count.end(), [](Count c) { return c == 0; })) continue;
@@ -504,10 +541,10 @@ FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::stri
   if (overNames) {
     const NameTrie trie(distinct.sorted);
     for (std::size_t i = 0; i < distinct.sorted.size(); ++i) nodes.push_back(trie.nodeOfName(i));
-    sums = sumsByName(trie, nodes, events);
+    sums = sumsByName(trie, nodes, events, players);
   } else {
     SuffixAutomaton automaton;
-    for (std::uint32_t g = 0; g < events.players.size(); ++g) automaton.add(events.players[g]);
+    for (std::uint32_t g = 0; g < players.size(); ++g) automaton.add(players[g]);
     // A name in no text is left out; the others keep their order.
     std::vector<std::uint32_t> found;
     std::uint32_t kept = 0;
@@ -519,7 +556,7 @@ FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::stri
         ++kept;
       }
     }
-    sums = sumsByName(automaton, found, events);
+    sums = sumsByName(automaton, found, events, players);
   }
 
   // Distinct names with events get a credit of their own; the rest share
