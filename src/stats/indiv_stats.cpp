@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -269,6 +270,27 @@ void appendTeam(TextList& list, std::size_t column, const PlayerSlots& slots, st
   }
 }
 
+// The bytes of a count in decimal.
+std::size_t decimalBytes(Count value) {
+  char digits[24];
+  return static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+}
+
+// The bytes appendTeam appends to the list of a column for all the players
+// and the separator, or a little more (each total is counted at its
+// longest).
+std::size_t columnBytes(std::size_t column, const PlayerSlots& slots, std::size_t playerCount) {
+  constexpr std::size_t kTotals = 2 * 20 + 1;
+  std::size_t bytes = kTotals;
+  if (column == 0) {
+    for (std::size_t s = 0; s < playerCount; ++s) bytes += slots.strName[s].size();
+  } else {
+    const PageBackedVector<Count>& counts = *countColumns(slots)[column - 1];
+    for (std::size_t s = 0; s < playerCount; ++s) bytes += decimalBytes(counts[s]);
+  }
+  return bytes;
+}
+
 // Blue players are slots 0 to blueCount - 1, Red ones the rest up to
 // playerCount. Each list is filled on its own, and with many players the
 // lists are filled side by side.
@@ -280,7 +302,7 @@ void fillLists(StatisticsLists& lists, const PlayerSlots& slots, std::size_t blu
     for (std::size_t c = piece; c < columns.size(); c += pieces) {
       // Filled apart from the lists beside it, which share its cache lines.
       TextList list = std::move(*columns[c]);
-      list.reserve(list.count() + playerCount + 3);
+      list.reserve(list.count() + playerCount + 3, list.bytes() + columnBytes(c, slots, playerCount));
       appendTeam(list, c, slots, 0, blueCount, true);
       list.append(" ");
       appendTeam(list, c, slots, blueCount, playerCount, false);

@@ -32,7 +32,13 @@ class TextList {
     const std::size_t begin = r == 0 ? 0 : ends_[r - 1];
     return std::string_view(text_).substr(begin, ends_[r] - begin);
   }
-  void reserve(std::size_t rows) { ends_.reserve(rows); }
+  // Room for this many rows of this many bytes in all, so that a list of
+  // millions of rows is written once into its memory, not copied as it grows.
+  void reserve(std::size_t rows, std::size_t bytes) {
+    ends_.reserve(rows);
+    text_.reserve(bytes);
+  }
+  std::size_t bytes() const { return text_.size(); }
   void clear() {
     text_.clear();
     ends_.clear();
