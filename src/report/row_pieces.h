@@ -1,8 +1,10 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,8 +18,13 @@ namespace korvex {
 // order. Rows only read what they show, so with many rows, batches of them
 // are laid out in pieces side by side, each piece in a text of its own, and
 // the pieces' texts handed on one after another: the same bytes as one row
-// after another, with little of the text waiting in memory. Used by one
-// thread; the rows it lays out run on several.
+// after another, with little of the text waiting in memory. A batch's texts
+// are handed on by a background thread while the next batch is laid out
+// (the file system takes one write into a file at a time, and with millions
+// of rows those writes would otherwise leave the other cores idle); rows()
+// returns once all are handed on. Used by one thread; the rows it lays out
+// run on several, and `write` is called on one other thread at a time, never
+// at once with another call of it.
 class RowPieces {
  public:
   RowPieces(std::string& out, const std::function<void(std::string_view)>& write, std::size_t chunk)
@@ -46,32 +53,46 @@ class RowPieces {
     }
     flush();
     // The texts keep their memory from batch to batch and call to call:
-    // fresh pages cost more than laying out the rows.
-    if (texts_.size() < pieces) texts_.resize(pieces);
+    // fresh pages cost more than laying out the rows. Two sets: one is
+    // handed on while the other is laid out.
+    for (std::vector<std::string>& texts : texts_) {
+      if (texts.size() < pieces) texts.resize(pieces);
+    }
+    std::optional<BackgroundTask> handing;
+    std::size_t set = 0;
     for (std::size_t from = first; from < last; from += pieces * kBatchRowsPerPiece) {
       const std::size_t rows = std::min(last - from, pieces * kBatchRowsPerPiece);
+      std::vector<std::string>& texts = texts_[set];
       forEachPiece(pieces, [&](std::size_t piece) {
         // Appended apart from the vector, where the texts side by side
         // would share cache lines.
-        std::string text = std::move(texts_[piece]);
+        std::string text = std::move(texts[piece]);
         text.clear();
         for (std::size_t r = from + rows * piece / pieces; r < from + rows * (piece + 1) / pieces; ++r) {
           row(text, r);
         }
-        texts_[piece] = std::move(text);
+        texts[piece] = std::move(text);
       });
-      for (std::size_t piece = 0; piece < pieces; ++piece) write_(texts_[piece]);
+      if (handing) handing->wait();
+      handing.emplace([this, &texts, pieces] {
+        for (std::size_t piece = 0; piece < pieces; ++piece) write_(texts[piece]);
+      }, kWriteLane);
+      set ^= 1;
     }
+    if (handing) handing->wait();
   }
 
  private:
   static constexpr std::size_t kMinimumRowsPerPiece = 4096;
+  // The lane of "logoutput.txt"'s last part, which is written before the
+  // report; "unknown.txt" may still be written on the other.
+  static constexpr std::size_t kWriteLane = 1;
   static constexpr std::size_t kBatchRowsPerPiece = 4096;
 
   std::string& out_;
   const std::function<void(std::string_view)>& write_;
   std::size_t chunk_;
-  std::vector<std::string> texts_;
+  std::array<std::vector<std::string>, 2> texts_;
 };
 
 }  // namespace korvex
