@@ -1,6 +1,8 @@
 #include "data/player_slots.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace korvex {
 
@@ -22,30 +24,61 @@ void PlayerSlots::ensure(std::size_t n) {
 }
 
 Count WeaponTallies::operator()(std::size_t weapon, std::size_t slot) const {
-  for (const Tally& tally : bySlot_[slot]) {
-    if (tally.weapon == weapon) return tally.count;
-  }
-  return 0;
+  const SlotTallies& tallies = bySlot_[slot];
+  const std::size_t place = tallies.placeOf(weapon);
+  return place < tallies.size() ? tallies.countAt(place) : 0;
 }
 
 void WeaponTallies::set(std::size_t weapon, std::size_t slot, Count value) {
-  std::vector<Tally>& tallies = bySlot_[slot];
-  for (Tally& tally : tallies) {
-    if (tally.weapon == weapon) {
-      tally.count = value;
-      return;
-    }
+  if (weapon >= kWeaponCount) throw std::out_of_range("no weapon tally " + std::to_string(weapon));
+  SlotTallies& tallies = bySlot_[slot];
+  const std::size_t place = tallies.placeOf(weapon);
+  if (place < tallies.size()) {
+    tallies.countAt(place) = value;
+  } else if (value != 0) {
+    tallies.add({value, static_cast<std::uint8_t>(weapon)});
   }
-  if (value != 0) tallies.push_back({value, static_cast<std::uint8_t>(weapon)});
 }
 
 void WeaponTallies::assign(std::size_t slot, const std::array<Count, kWeaponCount>& counts) {
-  std::vector<Tally>& tallies = bySlot_[slot];
-  tallies.clear();
+  std::array<Tally, kWeaponCount> tallies;
+  std::size_t used = 0;
   for (std::size_t w = 0; w < kWeaponCount; ++w) {
-    if (counts[w] != 0) tallies.push_back({counts[w], static_cast<std::uint8_t>(w)});
+    if (counts[w] != 0) tallies[used++] = {counts[w], static_cast<std::uint8_t>(w)};
   }
-  tallies.shrink_to_fit();
+  bySlot_[slot].replace(tallies.data(), used);
+}
+
+std::size_t WeaponTallies::SlotTallies::placeOf(std::size_t weapon) const {
+  if (size_ == 1) return weapon_ == weapon ? 0 : 1;
+  for (std::size_t i = 0; i < size_; ++i) {
+    if (many()[i].weapon == weapon) return i;
+  }
+  return size_;
+}
+
+void WeaponTallies::SlotTallies::replace(const Tally* tallies, std::size_t count) {
+  release();
+  if (count == 1) {
+    value_.one = tallies[0].count;
+    weapon_ = tallies[0].weapon;
+  } else if (count > 1) {
+    value_.many = new Tally[count];
+    std::copy_n(tallies, count, value_.many);
+  }
+  size_ = static_cast<std::uint8_t>(count);
+}
+
+void WeaponTallies::SlotTallies::add(Tally tally) {
+  std::array<Tally, kWeaponCount> tallies;
+  std::size_t count = 0;
+  if (size_ == 1) {
+    tallies[count++] = {value_.one, weapon_};
+  } else {
+    for (std::size_t i = 0; i < size_; ++i) tallies[count++] = many()[i];
+  }
+  tallies[count++] = tally;
+  replace(tallies.data(), count);
 }
 
 }  // namespace korvex

@@ -17,10 +17,15 @@ using Count = std::int64_t;  // counts never wrap, however long the log
 // The weapon tallies of the slots: (w, slot) is the kills of the slot's
 // player with kWeaponMethods[w], 0 when never set. A player uses a few of
 // the 41 weapons, so a slot keeps only its tallies that are not 0: with
-// millions of players the tallies stay small.
+// millions of players the tallies stay small: a slot takes 16 bytes, and
+// one with a single tally (most, when players are many) no more.
+//
+// Threads: as a std::vector; distinct slots may be set from several threads
+// at once.
 class WeaponTallies {
  public:
   Count operator()(std::size_t weapon, std::size_t slot) const;
+  // Throws std::out_of_range for a weapon past the last of kWeaponMethods.
   void set(std::size_t weapon, std::size_t slot, Count value);
   // Sets every tally of a slot at once.
   void assign(std::size_t slot, const std::array<Count, kWeaponCount>& counts);
@@ -33,7 +38,53 @@ class WeaponTallies {
     Count count;
     std::uint8_t weapon;
   };
-  std::vector<std::vector<Tally>> bySlot_;
+  // One slot's tallies: a single one in place, more in an array of their own.
+  class SlotTallies {
+   public:
+    SlotTallies() = default;
+    SlotTallies(SlotTallies&& other) noexcept : value_(other.value_), weapon_(other.weapon_), size_(other.size_) {
+      other.size_ = 0;
+    }
+    SlotTallies& operator=(SlotTallies&& other) noexcept {
+      if (this != &other) {
+        release();
+        value_ = other.value_;
+        weapon_ = other.weapon_;
+        size_ = other.size_;
+        other.size_ = 0;
+      }
+      return *this;
+    }
+    SlotTallies(const SlotTallies&) = delete;
+    SlotTallies& operator=(const SlotTallies&) = delete;
+    ~SlotTallies() { release(); }
+
+    std::size_t size() const { return size_; }
+    // The place of the weapon's tally among the slot's, or size() for none.
+    std::size_t placeOf(std::size_t weapon) const;
+    Count countAt(std::size_t place) const { return size_ == 1 ? value_.one : value_.many[place].count; }
+    Count& countAt(std::size_t place) { return size_ == 1 ? value_.one : value_.many[place].count; }
+    // Replaces every tally with these (at most kWeaponCount).
+    void replace(const Tally* tallies, std::size_t count);
+    void add(Tally tally);
+
+   private:
+    Tally* many() const { return value_.many; }
+    void release() {
+      if (size_ > 1) delete[] value_.many;
+      size_ = 0;
+    }
+
+    union Value {
+      Count one;    // size_ == 1
+      Tally* many;  // size_ > 1
+    } value_{0};
+    std::uint8_t weapon_ = 0;  // of the one tally
+    std::uint8_t size_ = 0;
+  };
+  static_assert(kWeaponCount <= UINT8_MAX);
+
+  PageBackedVector<SlotTallies> bySlot_;
 };
 
 // The per-player arrays. They grow on demand instead of stopping at a fixed

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <random>
+#include <stdexcept>
+
+#include "data/player_slots.h"
+
+namespace korvex {
+namespace {
+
+// Random sets and whole-slot assignments over a few slots, each slot
+// holding none, one or many tallies in turn, read back as a plain map of
+// (weapon, slot) to count gives them, also after the slots move as more are
+// added. A tally set to 0 reads 0; one never set reads 0.
+TEST(WeaponTallies, ReadsBackWhatWasSetAndAssigned) {
+  std::mt19937 random(11);
+  constexpr std::size_t kSlots = 5;
+  WeaponTallies tallies;
+  tallies.resize(kSlots);
+  std::map<std::pair<std::size_t, std::size_t>, Count> expected;
+  const auto check = [&](int step) {
+    for (std::size_t s = 0; s < kSlots; ++s) {
+      for (std::size_t w = 0; w < kWeaponCount; ++w) {
+        const auto at = expected.find({w, s});
+        ASSERT_EQ(tallies(w, s), at == expected.end() ? 0 : at->second)
+            << "step " << step << " weapon " << w << " slot " << s;
+      }
+    }
+  };
+  for (int step = 0; step < 400; ++step) {
+    const std::size_t slot = random() % kSlots;
+    if (random() % 10 == 0) {
+      std::array<Count, kWeaponCount> counts{};
+      const std::size_t used = random() % 4 == 0 ? random() % kWeaponCount : random() % 3;
+      for (std::size_t i = 0; i < used; ++i) counts[random() % kWeaponCount] = static_cast<Count>(random() % 9);
+      tallies.assign(slot, counts);
+      for (std::size_t w = 0; w < kWeaponCount; ++w) expected[{w, slot}] = counts[w];
+    } else {
+      const std::size_t weapon = random() % kWeaponCount;
+      const Count value = random() % 3 == 0 ? 0 : static_cast<Count>(random() % 1000) - 100;
+      tallies.set(weapon, slot, value);
+      expected[{weapon, slot}] = value;
+    }
+    check(step);
+  }
+  tallies.resize(kSlots + 1000);
+  check(-1);
+  for (std::size_t w = 0; w < kWeaponCount; ++w) EXPECT_EQ(tallies(w, kSlots + 999), 0);
+  EXPECT_THROW(tallies.set(kWeaponCount, 0, 1), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace korvex
