@@ -94,6 +94,9 @@ class Form1 {
   // worked out from it: a later use builds them again anyway, and with
   // millions of names they hold tens of megabytes the report could use.
   void releaseStaleIndexes();
+  // Frees the credits of killNameCredits (with millions of names, megabytes)
+  // once nothing asks them any more; they are worked out again if asked.
+  void releaseKillNameCredits() { killNameCredits_.reset(); }
 
  private:
   struct RowIds {

@@ -59,18 +59,18 @@ constexpr std::size_t kMinimumRecordsPerPiece = 64 * 1024;
 
 class StatsPass {
  public:
+  StatsPass(Form1& form, const KillIndex& index) : form_(form), index_(index), players_(form) {}
+
   // One walk over the kill table gathers what both passes need: kills and
   // deaths per team player, the suicide records of team players, and the
   // weapon tallies, which go straight into the first slot of their killer
   // (the slots must be there). Only the names of the team tables are
   // counted: with millions of names in the kill table, nothing here is kept
   // per name but the number of its player.
-  StatsPass(Form1& form, const KillIndex& index)
-      : form_(form),
-        index_(index),
-        players_(form),
-        playerOf_(index.names().size()),
-        taken_(index.records(), false) {
+  void countRecords() {
+    const KillIndex& index = index_;
+    playerOf_ = MarkedNumbers(index.names().size());
+    taken_ = PageBackedVector<char>(index.records(), false);
     for (const std::uint32_t id : players_.ids()) {
       if (id != NameIds::kNone) playerOf_.mark(id);
     }
@@ -82,8 +82,8 @@ class StatsPass {
         firstSlot_.push_back(static_cast<std::uint32_t>(s));
       }
     }
-    RecordCounts counts = countRecords(index, {playerOf_, firstSlot_, players_.size()},
-                                       pieceCount(index.records(), kMinimumRecordsPerPiece), taken_);
+    RecordCounts counts = korvex::countRecords(index, {playerOf_, firstSlot_, players_.size()},
+                                               pieceCount(index.records(), kMinimumRecordsPerPiece), taken_);
     killerCount_ = std::move(counts.kills);
     victimCount_ = std::move(counts.deaths);
     gatherSuicides(counts.suicides);
@@ -121,8 +121,8 @@ class StatsPass {
     }
   }
 
-  // Flag counts and sentry kills.
-  void countEventsAndWeapons(Progress& progress) {
+  // Flag counts, sentry kills and the team slots.
+  void countEvents() {
     PlayerSlots& slots = form_.slots;
     const RowCredits credits(form_, players_.ids(), [this](std::size_t s) { return players_.name(s); });
 
@@ -161,8 +161,12 @@ class StatsPass {
     for (std::size_t s = 0; s < players_.size(); ++s) {
       const std::size_t row = players_.teamRow(s);
       slots.strTeam.set(row, FlagCredits::teamAfter(*creditOf[s], kColumnKinds, slots.strTeam[row]));
-      progress.setValue(static_cast<Count>(s) * 100 + 30);
     }
+  }
+
+  // The progress of the flag counts, a step for each player.
+  void showEventProgress(Progress& progress) const {
+    for (std::size_t s = 0; s < players_.size(); ++s) progress.setValue(static_cast<Count>(s) * 100 + 30);
   }
 
   // The suicide records of each team player, in record order.
@@ -335,11 +339,16 @@ void GetIndivStats(Form1& form, StatisticsLists& lists, Progress& progress,
   {
     const KillIndex& index = form.killIndex();
     StatsPass pass(form, index);
+    // The flag counts come first: the credits of millions of names, which
+    // nothing after them reads, then go before the records are counted.
+    pass.countEvents();
+    form.releaseKillNameCredits();
+    pass.countRecords();
     const Count maximum = static_cast<Count>(playerCount) * 100 + 50;
     progress.setMaximum(maximum);
     pass.countFragsAndDeaths();
     progress.setMaximum(maximum);
-    pass.countEventsAndWeapons(progress);
+    pass.showEventProgress(progress);
     pass.removeTakenRecords();
   }
   // What only the counts needed goes before the lists and the report are
