@@ -90,12 +90,13 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
   // analysis needs, so the file's last bytes can wait.
   const bool keptLater = request.laterLogOutput != nullptr && !request.appendMode &&
                          request.sequence != nullptr && !logOutputError;
+  const PieceCut cut{availableCores(), request.smallestPiece};
   std::vector<PieceLoad> loads;
   if (walked != nullptr) {
     loads = std::move(walked->loads);
   } else if (opened.inBlocks()) {
     loads = loadPieces({opened.fd(), opened.start(), nullptr, opened.size()}, recognizer, files,
-                       *logOutput.file, newRowsAt, availableCores(), keptLater);
+                       *logOutput.file, newRowsAt, cut, keptLater);
     if (const PieceLoad* failed = firstIncomplete(loads)) {
       // A log that shrank while it was read is read again as it stands now;
       // one that fails loads as an empty one. Nothing of this walk is kept:
@@ -119,7 +120,7 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
     const Bytes& bytes = opened.read.bytes;
     // The bytes are this load's own: their pages go once walked.
     loads = loadPieces({-1, 0, bytes.data.get(), bytes.size, true}, recognizer, files, *logOutput.file,
-                       newRowsAt, availableCores(), keptLater);
+                       newRowsAt, cut, keptLater);
   }
   const LoadOutcome outcome = outcomeOf(opened.read);
   if (outcome == LoadOutcome::Loaded) sequence.inputs.add(opened.read.identity, request.log);

@@ -7,6 +7,7 @@
 #include "data/recognized_lines.h"
 #include "io/messages.h"
 #include "loading/load_sequence.h"
+#include "loading/log_pieces.h"
 
 namespace korvex {
 
@@ -38,6 +39,9 @@ struct LoadRequest {
   // file published or its failure reported), once its finish() is called;
   // none: before LoadFile returns.
   LaterLogOutput* laterLogOutput = nullptr;
+  // The smallest piece a long log is cut into to be walked side by side
+  // (loading/log_pieces.h); tests cut logs of a few megabytes into many.
+  std::size_t smallestPiece = kSmallestPieceBytes;
 };
 
 enum class LoadOutcome { NoFileChosen, Missing, Unreadable, Loaded };

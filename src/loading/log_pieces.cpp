@@ -13,27 +13,17 @@
 namespace korvex {
 namespace {
 
-// Pieces that are not too small: each costs a thread, private files for its
-// side-file bytes and buffers of its own, and every piece after the first
-// costs fresh memory the one walk does not touch: its columns grow in pages
-// of their own and are copied into the tables' columns, and its parts of the
-// side files pass through a private file before they reach theirs. Fresh
-// memory costs microseconds a page, on every core at once, so below this a
-// further piece costs more time than it saves: a log of 40 MB takes about
-// 7% less CPU time in five pieces than in eight. A log of 64 MB or more
-// still gets a piece for each of eight cores.
-constexpr std::size_t kMinimumBytesPerPiece = 8 << 20;
-
 // Pieces per core for a log long enough: pieces are handed out in order,
 // so they end nearly in order, and each one's parts can be written while
 // the later ones are still walked.
 constexpr std::size_t kPiecesPerCore = 3;
 
-std::size_t piecesFor(std::uint64_t bytes, std::size_t maxPieces) {
+std::size_t piecesFor(std::uint64_t bytes, const PieceCut& cut) {
   const auto size = static_cast<std::size_t>(bytes);
-  std::size_t pieces = pieceCount(size, kMinimumBytesPerPiece);
-  if (pieces > 1) pieces = std::max(pieces, std::min(pieces * kPiecesPerCore, size / kMinimumBytesPerPiece));
-  return std::min(pieces, maxPieces);
+  const std::size_t smallest = std::max<std::size_t>(cut.smallest, 1);
+  std::size_t pieces = pieceCount(size, smallest);
+  if (pieces > 1) pieces = std::max(pieces, std::min(pieces * kPiecesPerCore, size / smallest));
+  return std::min(pieces, std::max<std::size_t>(cut.most, 1));
 }
 
 // Puts each piece's parts of the three side files in their places as soon
@@ -146,8 +136,8 @@ SideFiles::SideFiles(const std::filesystem::path& folder)
 
 std::vector<PieceLoad> loadPieces(const LogBytes& log, const RowRecognizerFactory* recognizer,
                                   SideFiles& files, const PrivateFile& logOutput,
-                                  std::uint64_t logOutputAt, std::size_t maxPieces, bool keptLater) {
-  const std::size_t pieces = piecesFor(log.size, maxPieces);
+                                  std::uint64_t logOutputAt, const PieceCut& cut, bool keptLater) {
+  const std::size_t pieces = piecesFor(log.size, cut);
   const auto boundary = [&](std::size_t i) { return log.size * i / pieces; };
   std::vector<PieceLoad> loads;
   loads.reserve(pieces);

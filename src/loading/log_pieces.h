@@ -24,8 +24,26 @@ struct SideFiles {
   PrivateFile ignored, chat;
 };
 
+// Pieces that are not too small: each costs a thread, private files for its
+// side-file bytes and buffers of its own, and every piece after the first
+// costs fresh memory the one walk does not touch: its columns grow in pages
+// of their own and are copied into the tables' columns, and its parts of the
+// side files pass through a private file before they reach theirs. Fresh
+// memory costs microseconds a page, on every core at once, so below this a
+// further piece costs more time than it saves: a log of 40 MB takes about
+// 7% less CPU time in five pieces than in eight. A log of 64 MB or more
+// still gets a piece for each of eight cores.
+inline constexpr std::size_t kSmallestPieceBytes = 8 << 20;
+
+// How a log is cut into pieces: at most `most`, none (but a short log's
+// only one) smaller than `smallest` bytes.
+struct PieceCut {
+  std::size_t most = 1;
+  std::size_t smallest = kSmallestPieceBytes;
+};
+
 // Loads the log's bytes in pieces side by side (one per core for a long log,
-// so that no piece is small; at most maxPieces), the first piece writing its
+// so that no piece is small; as cut says), the first piece writing its
 // parts of "ignored.txt" and "chat.txt" as it goes, and its kept text too
 // when logOutput is open (at logOutputAt). The later pieces write theirs
 // once their places are known, except their kept text when keptLater: that
@@ -33,7 +51,7 @@ struct SideFiles {
 // from the first line to the last.
 std::vector<PieceLoad> loadPieces(const LogBytes& log, const RowRecognizerFactory* recognizer,
                                   SideFiles& files, const PrivateFile& logOutput,
-                                  std::uint64_t logOutputAt, std::size_t maxPieces,
+                                  std::uint64_t logOutputAt, const PieceCut& cut,
                                   bool keptLater = false);
 
 // The first piece that did not complete, if any.

@@ -26,7 +26,7 @@ std::unique_ptr<WalkedLog> walkAhead(const std::filesystem::path& log, const std
   const LogBytes bytes = opened.inBlocks()
                              ? LogBytes{opened.fd(), opened.start(), nullptr, opened.size()}
                              : LogBytes{-1, 0, opened.read.bytes.data.get(), opened.read.bytes.size, true};
-  walked->loads = loadPieces(bytes, nullptr, files, noLogOutput, 0, 1);
+  walked->loads = loadPieces(bytes, nullptr, files, noLogOutput, 0, PieceCut{1});
   if (firstIncomplete(walked->loads) != nullptr) return nullptr;
   // The side files' last bytes too are written on this thread.
   for (PieceLoad& load : walked->loads) {

@@ -31,9 +31,12 @@ using Rows = std::vector<std::string>;
 
 class LoadFileTest : public testing::Test {
  protected:
-  LoadOutcome load(const std::filesystem::path& log, bool appendMode) {
+  LoadOutcome load(const std::filesystem::path& log, bool appendMode,
+                   std::size_t smallestPiece = kSmallestPieceBytes) {
+    LoadRequest request{log, appendMode, side.path()};
+    request.smallestPiece = smallestPiece;
     return LoadFile(
-        form, {log, appendMode, side.path()},
+        form, request,
         [&] {
           form.clearTables();
           ++clears;
@@ -377,8 +380,8 @@ TEST_F(LoadFileTest, LargeLogGivesWhatOneWalkFromTheStartGives) {
   std::uniform_int_distribution<std::size_t> line(0, lines.size() - 1);
   std::uniform_int_distribution<std::size_t> lineBreak(0, breaks.size() - 1);
   std::string text;
-  // Long enough for five pieces of the smallest size a piece gets.
-  while (text.size() < (41u << 20)) text += lines[line(random)] + breaks[lineBreak(random)];
+  // Cut into pieces of 2 MB: up to six, as many as there are cores.
+  while (text.size() < (13u << 20)) text += lines[line(random)] + breaks[lineBreak(random)];
   text += "Erin^7 was railed by Finn^7";  // no break: no line
   // The reference's loading: one walk from the first character to the last.
   literal::LiteralForm want;
@@ -387,7 +390,7 @@ TEST_F(LoadFileTest, LargeLogGivesWhatOneWalkFromTheStartGives) {
   literal::LoadFile(want, text);
 
   form.List1.append("from an earlier log");
-  ASSERT_EQ(load(log("large.log", text), true), LoadOutcome::Loaded);
+  ASSERT_EQ(load(log("large.log", text), true, 2u << 20), LoadOutcome::Loaded);
   EXPECT_EQ(firstDifference(rowsOf(form.List1), want.List1.rows()), "");
   EXPECT_EQ(firstDifference(sideFile(kLogOutputFile), want.logoutputTxt.bytes), "");
   EXPECT_EQ(firstDifference(sideFile(kIgnoredFile), want.ignoredTxt.bytes), "");
@@ -398,12 +401,12 @@ TEST_F(LoadFileTest, LargeLogGivesWhatOneWalkFromTheStartGives) {
 // piece's names numbered in tables of its own: the recognition stage's
 // tables end as when the rows are recognised only after the load. Names
 // recur within a piece, across pieces, and are new in nearly every record.
-// (17 MB: two pieces of at least 8 MB.)
+// (8 MB, cut into pieces of 1 MB: as many as there are cores, up to eight.)
 TEST_F(LoadFileTest, RecordsRecognisedWhileLoadedInPiecesAreNumberedAsAfterTheLoad) {
   std::mt19937 random(4242);
   std::uniform_int_distribution<int> pick(0, 99);
   std::string text;
-  for (std::size_t n = 0; text.size() < (17u << 20); ++n) {
+  for (std::size_t n = 0; text.size() < (8u << 20); ++n) {
     const int shape = pick(random);
     const std::string recurring = "often" + std::to_string(pick(random) % 40);
     const std::string fresh = "new" + std::to_string(n);
@@ -425,9 +428,9 @@ TEST_F(LoadFileTest, RecordsRecognisedWhileLoadedInPiecesAreNumberedAsAfterTheLo
   }
   const auto path = log("pieces.log", text);
   static const RowRecognizerFactory recognizer = LineRecognizer::factory();
-  ASSERT_EQ(LoadFile(form, {path, false, side.path(), nullptr, &recognizer}, [&] { form.clearTables(); },
-                     sink, problems),
-            LoadOutcome::Loaded);
+  LoadRequest inPieces{path, false, side.path(), nullptr, &recognizer};
+  inPieces.smallestPiece = 1u << 20;
+  ASSERT_EQ(LoadFile(form, inPieces, [&] { form.clearTables(); }, sink, problems), LoadOutcome::Loaded);
   RecordEvents(form)(form.List1);
   Form1 after;
   ASSERT_EQ(LoadFile(after, {path, false, side.path()}, [&] { after.clearTables(); }, sink, problems),
@@ -536,18 +539,22 @@ TEST_F(LoadFileTest, ACompressedLogLoadsAsThePlainFileAndItsRowsOutliveTheLoad) 
       {"every line kept, CR LF", repeated("Anna's Sentry Gun was destroyed by Bert.\r\n", 3 << 20)},
   };
   const std::string after = "Carl^7 was railed by Dora^7\r\n";
+  // Pieces of 2 MB: later pieces, too, write their kept text over their bytes.
+  const auto loadInPieces = [&](const std::filesystem::path& path, bool appendMode) {
+    return load(path, appendMode, 2u << 20);
+  };
   for (const Case& c : cases) {
-    ASSERT_EQ(load(log("plain.log", c.log), false), LoadOutcome::Loaded) << c.name;
-    ASSERT_EQ(load(log("after.log", after), true), LoadOutcome::Loaded) << c.name;
+    ASSERT_EQ(loadInPieces(log("plain.log", c.log), false), LoadOutcome::Loaded) << c.name;
+    ASSERT_EQ(loadInPieces(log("after.log", after), true), LoadOutcome::Loaded) << c.name;
     const Rows plainRows = rowsOf(form.List1);
     const std::string plainKept = sideFile(kLogOutputFile);
-    ASSERT_EQ(load(log("plain.log", c.log), false), LoadOutcome::Loaded) << c.name;
+    ASSERT_EQ(loadInPieces(log("plain.log", c.log), false), LoadOutcome::Loaded) << c.name;
     const std::string plainIgnored = sideFile(kIgnoredFile);
 
-    ASSERT_EQ(load(log("packed.log.gz", test_util::gzipMember(c.log, 1)), false), LoadOutcome::Loaded) << c.name;
+    ASSERT_EQ(loadInPieces(log("packed.log.gz", test_util::gzipMember(c.log, 1)), false), LoadOutcome::Loaded) << c.name;
     EXPECT_EQ(sideFile(kIgnoredFile), plainIgnored) << c.name;
     std::filesystem::remove(logs / "packed.log.gz");
-    ASSERT_EQ(load(log("after.log", after), true), LoadOutcome::Loaded) << c.name;
+    ASSERT_EQ(loadInPieces(log("after.log", after), true), LoadOutcome::Loaded) << c.name;
     EXPECT_EQ(firstDifference(rowsOf(form.List1), plainRows), "") << c.name;
     EXPECT_EQ(firstDifference(sideFile(kLogOutputFile), plainKept), "") << c.name;
   }
