@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,10 @@ class Form1 {
   Table List9{arena};   // Red team
   Table List10{arena};  // sentry kills: one destroyer per row
   PlayerSlots slots;
+  // The versions of the kill table, the roster and the team tables as a team
+  // propagation pass that appended no row found them (see subCheckTeam): a
+  // pass over the same tables would append none again.
+  std::optional<std::array<std::uint64_t, 5>> quietTeamPass;
   // List1's rows as the rules saw them while the rows were being loaded:
   // lets the recognition stage skip the work it would repeat.
   RecognizedAhead recognizedAhead;

@@ -1,6 +1,7 @@
 #include "teams/team_resolution.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -97,6 +98,13 @@ void SplitByColor(Form1& form) {
 }
 
 void subCheckTeam(Form1& form) {
+  // A pass reads nothing but these tables: over the same rows as a pass that
+  // appended nothing, it appends nothing again (with millions of players,
+  // the passes after the first often find nobody new to place).
+  const std::array<std::uint64_t, 5> tables{form.List2.version(), form.List3.version(), form.List7.version(),
+                                            form.List8.version(), form.List9.version()};
+  if (form.quietTeamPass == tables) return;
+  form.quietTeamPass.reset();
   const PageBackedVector<std::uint64_t>& firstKill = form.firstKills();
   const KillIndex& index = form.killIndex();
   // Who counts as placed is fixed when the pass begins: rows appended during
@@ -144,11 +152,14 @@ void subCheckTeam(Form1& form) {
     }
     joins[piece] = std::move(found);
   });
+  bool appended = false;
   for (const std::vector<Join>& found : joins) {
     for (const Join& join : found) {
       form.appendName(join.blue ? form.List8 : form.List9, form.List7.row(join.row), rosterIds[join.row]);
+      appended = true;
     }
   }
+  if (!appended) form.quietTeamPass = tables;
 }
 
 }  // namespace korvex

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,53 @@ TEST(TeamResolution, EmptyKillTableOrRosterKeepsTheFlagPlacement) {
   for (int pass = 0; pass < 3; ++pass) subCheckTeam(noRoster);
   EXPECT_EQ(teamsOf(noRoster), (Teams{{}, {}}));
 }
+
+// A pass that appends nobody is not repeated over the same tables, but one
+// after a change of any table it reads places whom the change lets it place.
+struct ChangeCase {
+  const char* what;
+  std::function<void(Form1&)> change;
+  Teams expected;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) { *out << c.what; }
+
+class TeamPassAfterAChange : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(TeamPassAfterAChange, PlacesWhomTheChangeLetsItPlace) {
+  Form1 form;
+  addFlags(form, {{"Ann", "Flag Grab (Blue)"}});
+  addKills(form, {{"Bo", "Cy", "Knife"}, {"Ann", "Ann", "Knife"}});
+  GetIndividualPlayers(form);
+  SplitByColor(form);
+  for (int pass = 0; pass < 2; ++pass) subCheckTeam(form);
+  ASSERT_EQ(teamsOf(form), (Teams{{"Ann"}, {}}));
+  GetParam().change(form);
+  subCheckTeam(form);
+  EXPECT_EQ(teamsOf(form), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TeamResolution, TeamPassAfterAChange,
+    testing::Values(
+        ChangeCase{"a team row appended", [](Form1& form) { form.List8.append("Cy"); },
+                   {{"Ann", "Cy"}, {"Bo"}}},
+        ChangeCase{"a red row appended", [](Form1& form) { form.List9.append("Bo"); },
+                   {{"Ann", "Cy"}, {"Bo"}}},
+        ChangeCase{"a kill and its killer's roster row appended",
+                   [](Form1& form) {
+                     addKills(form, {{"Dee", "Ann", "Knife"}});
+                     form.List7.append("Dee");
+                   },
+                   {{"Ann"}, {"Dee"}}},
+        ChangeCase{"a kill's victim changed",
+                   [](Form1& form) {
+                     form.List3.clear();
+                     form.List3.append("Ann");
+                     form.List3.append("Ann");
+                   },
+                   {{"Ann"}, {"Bo"}}}),
+    [](const auto& p) { return test_names::fromWords(p.param.what); });
 
 // The statistics stage marks team slots by team-table row; a second run must
 // not see those marks. Zed, roster row 0, has no flag event, while Bert,
