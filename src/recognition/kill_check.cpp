@@ -132,19 +132,28 @@ List1Sweep RecordEvents(Form1& form) {
 
   // The records follow the rows already in the tables, in line order.
   // Killers and victims share their names; the other columns have names of their own.
+  // The kill names' tables are joined beside the others': with millions of
+  // names the kill names take longest, and the two touch neither the same
+  // tables nor the same members of the runs.
   // The later runs' columns are copied all at once, side by side.
-  LaterRunCopies copies;
-  const NumberedColumn names[] = {{form.List2, &RecognizedLines::killers},
-                                  {form.List3, &RecognizedLines::victims}};
-  appendNumbered(form.killNames, &RecognizedLines::names, names, runs, copies);
-  const NumberedColumn methods[] = {{form.List4, &RecognizedLines::methods}};
-  appendNumbered(form.killMethods, &RecognizedLines::methodNames, methods, runs, copies);
-  const NumberedColumn flagPlayers[] = {{form.List5, &RecognizedLines::flagPlayers}};
-  appendNumbered(form.flagPlayerNames, &RecognizedLines::flagPlayerNames, flagPlayers, runs, copies);
-  const NumberedColumn flagLabels[] = {{form.List6, &RecognizedLines::flagLabels}};
-  appendNumbered(form.flagLabelNames, &RecognizedLines::flagLabelNames, flagLabels, runs, copies);
-  appendColumn(form.List10, runs, &RecognizedLines::sentries, copies);
-  copies.make();
+  LaterRunCopies killCopies, otherCopies;
+  forEachPiece(2, [&](std::size_t piece) {
+    if (piece == 0) {
+      const NumberedColumn names[] = {{form.List2, &RecognizedLines::killers},
+                                      {form.List3, &RecognizedLines::victims}};
+      appendNumbered(form.killNames, &RecognizedLines::names, names, runs, killCopies);
+      return;
+    }
+    const NumberedColumn methods[] = {{form.List4, &RecognizedLines::methods}};
+    appendNumbered(form.killMethods, &RecognizedLines::methodNames, methods, runs, otherCopies);
+    const NumberedColumn flagPlayers[] = {{form.List5, &RecognizedLines::flagPlayers}};
+    appendNumbered(form.flagPlayerNames, &RecognizedLines::flagPlayerNames, flagPlayers, runs, otherCopies);
+    const NumberedColumn flagLabels[] = {{form.List6, &RecognizedLines::flagLabels}};
+    appendNumbered(form.flagLabelNames, &RecognizedLines::flagLabelNames, flagLabels, runs, otherCopies);
+    appendColumn(form.List10, runs, &RecognizedLines::sentries, otherCopies);
+  });
+  killCopies.make();
+  otherCopies.make();
   return List1Sweep(std::move(runs));
 }
 
