@@ -1,5 +1,10 @@
 #include "data/column_room.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+
 #include "data/page_memory.h"
 
 namespace korvex {
@@ -22,6 +27,14 @@ void* ColumnRoom::take(std::size_t bytes) {
   if (block_ == nullptr || at > size_ || size_ - at < bytes) return nullptr;
   used_ = at + bytes;
   return block_ + at;
+}
+
+void ColumnRoom::giveBack(void* from, std::size_t bytes) {
+  static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
+  const auto end = (reinterpret_cast<std::uintptr_t>(from) + bytes) / page * page;
+  // Only a hint: what the system keeps is still this room's, unused.
+  if (begin < end) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
 }
 
 }  // namespace korvex

@@ -27,6 +27,10 @@ class ColumnRoom {
 
   // `bytes` bytes of zero-filled room, 64-byte aligned; nullptr when fewer are left.
   void* take(std::size_t bytes);
+  // The end of room taken that its column will not use: its whole pages go
+  // back to the system (a huge page only partly filled would otherwise stay
+  // backed whole). The room is not handed out again.
+  void giveBack(void* from, std::size_t bytes);
 
  private:
   char* block_ = nullptr;

@@ -142,8 +142,13 @@ class PageVector {
     const std::size_t oldBytes = capacity_ * sizeof(T);
     void* moved = nullptr;
     if (room_) {
-      // Room in a ColumnRoom stays as it is until the column outgrows it.
-      if (capacity <= capacity_) return;
+      // Room in a ColumnRoom stays where it is until the column outgrows
+      // it; room the column gives up goes back to the system.
+      if (capacity <= capacity_) {
+        room_->giveBack(rows_ + capacity, (capacity_ - capacity) * sizeof(T));
+        capacity_ = capacity;
+        return;
+      }
       moved = large(capacity) ? page_memory::allocate(bytes) : std::malloc(bytes);
       if (moved == nullptr) throw std::bad_alloc();
       if (size_ > 0) std::memcpy(moved, static_cast<void*>(rows_), size_ * sizeof(T));

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #include "data/column_room.h"
@@ -200,6 +202,40 @@ TEST(ColumnRoomTest, AColumnKeepsItsRowsInTheRoomUntilItOutgrowsIt) {
     other.clear();
     EXPECT_EQ(room.use_count(), 1) << c.name;
   }
+}
+
+// A column in a ColumnRoom that shrinks gives the whole pages past its rows
+// back to the system (a huge page it fills only in part would otherwise stay
+// backed whole), keeps its rows where they are, and grows again from there
+// into a block of its own.
+TEST(ColumnRoomTest, AShrunkColumnGivesTheRoomPastItsRowsBack) {
+#if defined(__linux__)
+  constexpr std::size_t kRows = (8u << 20) / sizeof(std::uint32_t);
+  constexpr std::size_t kKept = 1000;
+  const auto value = [](std::size_t i) { return static_cast<std::uint32_t>(i * 2654435761u + 3); };
+  const auto room = ColumnRoom::make((8u << 20) + 4096);
+  CodeVector column;
+  column.reserveIn(room, kRows);
+  for (std::size_t i = 0; i < kRows; ++i) column.push_back(value(i));
+  const std::uint32_t* const start = column.data();
+  column.truncate(kKept);
+  column.shrinkToFit();
+  EXPECT_EQ(column.data(), start);
+  EXPECT_EQ(column.capacity(), kKept);
+
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<std::uintptr_t>(start + kKept) + page - 1) / page * page;
+  const auto end = reinterpret_cast<std::uintptr_t>(start + kRows) / page * page;
+  std::vector<unsigned char> resident((end - begin) / page);
+  ASSERT_EQ(::mincore(reinterpret_cast<void*>(begin), end - begin, resident.data()), 0);
+  EXPECT_TRUE(std::none_of(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; }));
+
+  for (std::size_t i = kKept; i < 2 * kKept; ++i) column.push_back(value(i));
+  EXPECT_EQ(room.use_count(), 1);
+  for (std::size_t i = 0; i < column.size(); ++i) ASSERT_EQ(column[i], value(i)) << i;
+#else
+  GTEST_SKIP() << "needs mincore()";
+#endif
 }
 
 }  // namespace
