@@ -22,7 +22,9 @@ namespace korvex {
 // A plain object; nothing ever displays it.
 //
 // Threads: used from one thread at a time, but for buildIndexes(), which
-// works out its indexes side by side.
+// works out its indexes side by side, and for the recognition stage
+// (RecordEvents), which fills the kill table's names beside the other
+// tables and the flag-event index.
 class Form1 {
  public:
   Form1() = default;

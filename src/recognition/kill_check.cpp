@@ -134,7 +134,9 @@ List1Sweep RecordEvents(Form1& form) {
   // Killers and victims share their names; the other columns have names of their own.
   // The kill names' tables are joined beside the others': with millions of
   // names the kill names take longest, and the two touch neither the same
-  // tables nor the same members of the runs.
+  // tables nor the same members of the runs. Beside the kill names, too, the
+  // flag-event index is worked out once its tables are complete: the
+  // analysis reads it next.
   // The later runs' columns are copied all at once, side by side.
   LaterRunCopies killCopies, otherCopies;
   forEachPiece(2, [&](std::size_t piece) {
@@ -151,9 +153,10 @@ List1Sweep RecordEvents(Form1& form) {
     const NumberedColumn flagLabels[] = {{form.List6, &RecognizedLines::flagLabels}};
     appendNumbered(form.flagLabelNames, &RecognizedLines::flagLabelNames, flagLabels, runs, otherCopies);
     appendColumn(form.List10, runs, &RecognizedLines::sentries, otherCopies);
+    otherCopies.make();
+    form.flagEventIndex();
   });
   killCopies.make();
-  otherCopies.make();
   return List1Sweep(std::move(runs));
 }
 
