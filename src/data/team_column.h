@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -31,7 +32,17 @@ class TeamColumn {
 
   std::size_t size() const { return codes_.size(); }
   // New slots are "".
-  void resize(std::size_t slots) { codes_.resize(slots, 0); }
+  void resize(std::size_t slots) {
+    if (slots > codes_.capacity()) {
+      // Grown by hand: GCC 12 takes the vector's own growth, inlined here,
+      // for a write past its block (-Wstringop-overflow).
+      PageBackedVector<std::uint8_t> grown;
+      grown.reserve(std::max(slots, 2 * codes_.size()));
+      grown.assign(codes_.begin(), codes_.end());
+      codes_.swap(grown);
+    }
+    codes_.resize(slots, 0);
+  }
   // Slots from `first` on become "".
   void clearFrom(std::size_t first) {
     for (std::size_t s = first; s < codes_.size(); ++s) codes_[s] = 0;
