@@ -2,19 +2,9 @@
 
 namespace korvex {
 
-RowCredits::RowCredits(Form1& form, const Table& rows, std::span<const std::uint32_t> ids)
-    : shared_(form.killNameCredits()), ids_(ids) {
-  creditOthers(form, [&rows](std::size_t r) { return rows.row(r); });
-}
-
 RowCredits::RowCredits(Form1& form, std::span<const std::uint32_t> ids,
                        const std::function<std::string_view(std::size_t)>& nameOf)
     : shared_(form.killNameCredits()), ids_(ids) {
-  creditOthers(form, nameOf);
-}
-
-template <class NameOf>
-void RowCredits::creditOthers(Form1& form, NameOf nameOf) {
   std::vector<std::string_view> others;
   for (std::size_t r = 0; r < ids_.size(); ++r) {
     if (ids_[r] != NameIds::kNone) continue;

@@ -24,8 +24,6 @@ class RowCredits {
   // credits must not change while this is used.
   RowCredits(Form1& form, std::span<const std::uint32_t> ids,
              const std::function<std::string_view(std::size_t)>& nameOf);
-  // The same for the rows of a table.
-  RowCredits(Form1& form, const Table& rows, std::span<const std::uint32_t> ids);
 
   // Starts the reads of(row) makes.
   void prefetch(std::size_t row) const {
@@ -38,11 +36,6 @@ class RowCredits {
   }
 
  private:
-  // Credits the rows without a number among themselves; nameOf(r) is row
-  // r's name.
-  template <class NameOf>
-  void creditOthers(Form1& form, NameOf nameOf);
-
   const FlagCredits& shared_;
   std::span<const std::uint32_t> ids_;
   std::vector<std::uint32_t> otherOf_;  // by row without a number: its place among the others

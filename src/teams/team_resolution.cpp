@@ -68,7 +68,7 @@ void SplitByColor(Form1& form) {
 
   const Table& roster = form.List7;
   const PageBackedVector<std::uint32_t>& ids = form.nameIdsOf(roster);
-  const RowCredits credits(form, roster, ids);
+  const RowCredits credits(form, ids, [&roster](std::size_t r) { return roster.row(r); });
   // Each player's slots are its own: many players are placed in pieces
   // side by side. Each piece notes its rows that join a team, in order.
   const std::size_t pieces = pieceCount(players, kMinimumPlayersPerPiece);

@@ -275,14 +275,20 @@ TEST_P(TableRows, WalkRemovesTwoAdjacentRowsAndExaminesTheOthersOnce) {
   EXPECT_EQ(rowsOf(table), (Rows{"a", "b"}));
 }
 
-TEST_P(TableRows, KeepIfGivesTheTableOfTheLiteralWalk) {
-  std::mt19937 random(20240611);
+// Up to 12 rows of "", "x", "a" and "b", drawn at random.
+Rows randomRows(std::mt19937& random) {
   const Rows alphabet{"", "x", "a", "b", "x", ""};
   std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
   std::uniform_int_distribution<std::size_t> size(0, 12);
+  Rows rows(size(random));
+  for (auto& row : rows) row = alphabet[pick(random)];
+  return rows;
+}
+
+TEST_P(TableRows, KeepIfGivesTheTableOfTheLiteralWalk) {
+  std::mt19937 random(20240611);
   for (int round = 0; round < 500; ++round) {
-    Rows rows(size(random));
-    for (auto& row : rows) row = alphabet[pick(random)];
+    const Rows rows = randomRows(random);
     for (auto goes : {&isEmptyRow, &isMarkedX}) {
       Table walked = tableOf(rows);
       Table kept = tableOf(rows);
@@ -297,12 +303,8 @@ TEST_P(TableRows, KeepIfGivesTheTableOfTheLiteralWalk) {
 // about each row: the same table, rows appended after it included.
 TEST_P(TableRows, KeepOnlyGivesTheTableOfKeepIf) {
   std::mt19937 random(20261231);
-  const Rows alphabet{"", "x", "a", "b", "x", ""};
-  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-  std::uniform_int_distribution<std::size_t> size(0, 12);
   for (int round = 0; round < 500; ++round) {
-    Rows rows(size(random));
-    for (auto& row : rows) row = alphabet[pick(random)];
+    const Rows rows = randomRows(random);
     std::vector<std::size_t> stay;
     for (std::size_t r = 0; r < rows.size(); ++r) {
       if (random() % 3 == 0) stay.push_back(r);
