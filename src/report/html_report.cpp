@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/prefetch.h"
 #include "io/parallel.h"
 #include "report/report_numbers.h"
 #include "report/row_pieces.h"
@@ -65,6 +66,7 @@ void appendEscaped(std::string& out, std::string_view name) {
 
 // With many players, names are escaped in pieces side by side.
 constexpr std::size_t kMinimumNamesPerPiece = 4096;
+constexpr std::size_t kNamesAhead = 16;
 
 class ReportText {
  public:
@@ -81,7 +83,11 @@ class ReportText {
       // A piece appends to a text of its own: strings side by side in one
       // vector would share cache lines.
       std::string text;
-      for (std::size_t s = players * piece / pieces; s < players * (piece + 1) / pieces; ++s) {
+      const std::size_t last = players * (piece + 1) / pieces;
+      for (std::size_t s = players * piece / pieces; s < last; ++s) {
+        // The names lie all over the log's text: their reads are asked
+        // for a few names ahead, so that their misses overlap.
+        if (s + kNamesAhead < last) prefetch(numbers_.name(s + kNamesAhead).data());
         appendEscaped(text, numbers_.name(s));
         nameEnds_[s] = text.size();
       }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/marked_numbers.h"
+#include "data/prefetch.h"
 #include "io/parallel.h"
 #include "stats/record_counts.h"
 #include "teams/row_credits.h"
@@ -257,7 +258,13 @@ std::array<const PageBackedVector<Count>*, StatisticsLists::kColumnCount - 1> co
 void appendTeam(TextList& list, std::size_t column, const PlayerSlots& slots, std::size_t first,
                 std::size_t last, bool blue) {
   if (column == 0) {
-    for (std::size_t s = first; s < last; ++s) list.append(slots.strName[s]);
+    // The names lie all over the log's text: their reads are asked for a
+    // few names ahead, so that their misses overlap.
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t s = first; s < last; ++s) {
+      if (s + kAhead < last) prefetch(slots.strName[s + kAhead].data());
+      list.append(slots.strName[s]);
+    }
     list.append("Totals");
     return;
   }
