@@ -11,6 +11,7 @@
 #include "io/parallel.h"
 #include "report/report_numbers.h"
 #include "report/row_pieces.h"
+#include "report/row_writer.h"
 
 namespace korvex {
 namespace {
@@ -133,21 +134,38 @@ class ReportText {
   // After lines appended whole, line breaks and all.
   void endLines() { rows_.flushIfFull(); }
   // The lines of player rows, which a log with millions of players repeats
-  // millions of times, go in with as few appends as their parts allow.
-  static void countCell(std::string& out, Count value) {
-    out += "<td>";
-    out += Decimal(value).view();
-    out += "</TD>\r\n";
+  // millions of times, are written into room made for the whole row.
+  static constexpr std::string_view kBlueRowStart = "<TR><td>\r\n<font color=#0000FF>\r\n";
+  static constexpr std::string_view kRedRowStart = "<TR><td>\r\n<font color=#FF0000>\r\n";
+  static constexpr std::string_view kNameEnd = "</font></TD>\r\n";
+  static constexpr std::string_view kCellStart = "<td>";
+  static constexpr std::string_view kBoldCellStart = "<td><b>";
+  static constexpr std::string_view kCellEnd = "</TD>\r\n";
+  static constexpr std::string_view kRowEnd = "</tr>\r\n";
+  static constexpr std::size_t kCellBytes = kBoldCellStart.size() + RowWriter::kCountBytes + kCellEnd.size();
+
+  std::string_view escapedName(std::size_t s) const {
+    const std::size_t begin = s == 0 ? 0 : nameEnds_[s - 1];
+    return std::string_view(names_).substr(begin, nameEnds_[s] - begin);
+  }
+  // The most bytes of the row of slot s with this many cells of counts.
+  std::size_t rowBytes(std::size_t s, std::size_t cells) const {
+    return kBlueRowStart.size() + escapedName(s).size() + kNameEnd.size() + cells * kCellBytes + kRowEnd.size();
   }
 
-  void rowStart(std::string& out, std::size_t s) const {
-    out += numbers_.team(s) == Team::Blue ? "<TR><td>\r\n<font color=#0000FF>\r\n"
-                                          : "<TR><td>\r\n<font color=#FF0000>\r\n";
-    const std::size_t begin = s == 0 ? 0 : nameEnds_[s - 1];
-    out += std::string_view(names_).substr(begin, nameEnds_[s] - begin);
-    out += "</font></TD>\r\n";
+  static void countCell(RowWriter& row, Count value) {
+    row.put(kCellStart);
+    row.putCount(value);
+    row.put(kCellEnd);
   }
-  static void rowEnd(std::string& out) { out += "</tr>\r\n"; }
+
+  void rowStart(RowWriter& row, std::size_t s) const {
+    static_assert(kBlueRowStart.size() == kRedRowStart.size());
+    row.put(numbers_.team(s) == Team::Blue ? kBlueRowStart : kRedRowStart);
+    row.put(escapedName(s));
+    row.put(kNameEnd);
+  }
+  static void rowEnd(RowWriter& row) { row.put(kRowEnd); }
 
   // The rows of slots [first, last): row(out, s) appends the lines of slot
   // s (in pieces side by side when there are many).
@@ -188,11 +206,12 @@ class ReportText {
     line("<td>Suicides</TD>");
     playerRowsWithTotals(
         [&](std::string& out, std::size_t s) {
-          rowStart(out, s);
-          countCell(out, numbers_.frags(s));
-          countCell(out, numbers_.deaths(s));
-          countCell(out, numbers_.suicides(s));
-          rowEnd(out);
+          RowWriter row(out, rowBytes(s, 3));
+          rowStart(row, s);
+          countCell(row, numbers_.frags(s));
+          countCell(row, numbers_.deaths(s));
+          countCell(row, numbers_.suicides(s));
+          rowEnd(row);
         },
         [&](Team team) {
           const auto text = numbers_.totalsText(team);
@@ -223,12 +242,14 @@ class ReportText {
     };
     playerRowsWithTotals(
         [&](std::string& out, std::size_t s) {
-          rowStart(out, s);
-          for (Count count : numbers_.flags(s)) countCell(out, count);
-          out += "<td><b>";
-          out += Decimal(numbers_.flagTotal(s)).view();
-          out += "</TD>\r\n";
-          rowEnd(out);
+          const auto flags = numbers_.flags(s);
+          RowWriter row(out, rowBytes(s, flags.size() + 1));
+          rowStart(row, s);
+          for (Count count : flags) countCell(row, count);
+          row.put(kBoldCellStart);
+          row.putCount(numbers_.flagTotal(s));
+          row.put(kCellEnd);
+          rowEnd(row);
         },
         [&](Team team) {
           const auto text = numbers_.totalsText(team);
@@ -246,9 +267,10 @@ class ReportText {
     line("</tr>");
     playerRows(0, numbers_.players(), [&](std::string& out, std::size_t s) {
       if (!numbers_.shownIn(table, s)) return;
-      rowStart(out, s);
-      for (const ClassColumn& column : table.columns) countCell(out, numbers_.cell(column.cell, s));
-      rowEnd(out);
+      RowWriter row(out, rowBytes(s, table.columns.size()));
+      rowStart(row, s);
+      for (const ClassColumn& column : table.columns) countCell(row, numbers_.cell(column.cell, s));
+      rowEnd(row);
     });
     line(closing);
   }
