@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -404,6 +405,53 @@ TEST(HtmlReport, FlagTotalsSumTheRowAndTheTeam) {
   EXPECT_EQ(*(anna + 9), totalsLine({"Grabs@1", "FCDef@1", "Captures@1", "FlagDef@1", "BaseDef@1", "FCKills@1", "3"}));
   EXPECT_EQ(flag[flag.size() - 2],
             totalsLine({"Grabs@4", "FCDef@4", "Captures@4", "FlagDef@4", "BaseDef@4", "FCKills@4", "0"}));
+}
+
+// A row is written into room made for its longest form: counts of twenty
+// characters in every cell and a name that escapes to five times its bytes
+// must come out whole, in every kind of row.
+TEST(HtmlReport, RowsHoldTheirWidestCountsAndNames) {
+  const std::string name(50, '&');
+  std::string escaped;
+  for (std::size_t i = 0; i < name.size(); ++i) escaped += "&amp;";
+  constexpr Count kLowest = std::numeric_limits<Count>::min();
+  constexpr Count kHighest = std::numeric_limits<Count>::max();
+  constexpr Count kFlag = -1000000000000000000;  // six of them still fit
+  PlayerSlots slots;
+  slots.ensure(1);
+  slots.strName[0] = keptName(name);
+  slots.intFrags[0] = slots.intDeaths[0] = slots.intSuicides[0] = kLowest;
+  for (auto* flags : {&slots.intFlagGrabs, &slots.intFCDefends, &slots.intFlagCaptures,
+                      &slots.intFlagDefends, &slots.intBaseDefends, &slots.intFCKills}) {
+    (*flags)[0] = kFlag;
+  }
+  for (std::size_t w = 0; w < kWeaponCount; ++w) slots.intWeaponKills.set(w, 0, kHighest);
+  slots.intSentKill[0] = kHighest;
+  const Lines lines = linesOf(reportOf(slots, labelledLists(4), 1, 0));
+  const auto rowAfterName = [&](const std::string& heading, std::size_t cells) {
+    const Lines section = sectionOf(lines, heading);
+    const auto at = std::find(section.begin(), section.end(), escaped + "</font></TD>");
+    if (at == section.end() || section.end() - at <= static_cast<std::ptrdiff_t>(cells + 1)) {
+      ADD_FAILURE() << "no whole row in " << heading;
+      return Lines();
+    }
+    return Lines(at + 1, at + 2 + static_cast<std::ptrdiff_t>(cells));
+  };
+  EXPECT_EQ(rowAfterName("<center><h2>Frag Stats</h2>", 3),
+            Lines({cell(kLowest), cell(kLowest), cell(kLowest), "</tr>"}));
+  EXPECT_EQ(rowAfterName("<h2>Flag Stats</h2>", 7),
+            Lines({cell(kFlag), cell(kFlag), cell(kFlag), cell(kFlag), cell(kFlag), cell(kFlag),
+                   "<td><b>-6000000000000000000</TD>", "</tr>"}));
+  const std::vector<std::size_t> classColumns = {6, 4, 4, 7, 5, 6, 7, 4};
+  for (std::size_t c = 0; c < kClassHeadings.size(); ++c) {
+    EXPECT_EQ(rowAfterName(kClassHeadings[c], classColumns[c]),
+              [&] {
+                Lines expected(classColumns[c], cell(kHighest));
+                expected.push_back("</tr>");
+                return expected;
+              }())
+        << kClassHeadings[c];
+  }
 }
 
 // ---- Names ----
