@@ -7,17 +7,20 @@
 // so it shows what the stages cost without the page faults of a fresh
 // process; the first half is what a run of korvex pays.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "loading/load_file.h"
+#include "rss_sampler.h"
 #include "recognition/kill_check.h"
 #include "shell/analysis_run.h"
 #include "teams/roster.h"
@@ -39,10 +42,12 @@ class TimingHost : public korvex::Host {
     std::string call;
     Clock::time_point at;
     std::size_t repeats = 1;  // progress steps merged into this line
+    std::size_t residentAt = 0;    // bytes, with --memory
+    std::size_t residentPeak = 0;  // the most since the stamp before
   };
 
-  TimingHost(std::filesystem::path log, std::filesystem::path dir)
-      : log_(std::move(log)), dir_(std::move(dir)) {}
+  TimingHost(std::filesystem::path log, std::filesystem::path dir, korvex_bench::RssSampler* memory = nullptr)
+      : log_(std::move(log)), dir_(std::move(dir)), memory_(memory) {}
 
   bool appendMode() const override { return false; }
   void setAppendMode(bool) override {}
@@ -71,15 +76,17 @@ class TimingHost : public korvex::Host {
 
   void stamp(std::string call) {
     const bool step = call.rfind("setValue", 0) == 0;
+    const std::size_t peak = memory_ != nullptr ? memory_->takePeak() : 0;
+    const std::size_t now = memory_ != nullptr ? memory_->last() : 0;
     // The steps while counting, one per player, make one line: a run of
     // progress steps that follows a new maximum.
     if (step && stepsAfterMaximum_) {
       Stamp& last = stamps_.back();
-      last = {std::move(call), Clock::now(), last.repeats + 1};
+      last = {std::move(call), Clock::now(), last.repeats + 1, now, std::max(peak, last.residentPeak)};
       return;
     }
     stepsAfterMaximum_ = step && !stamps_.empty() && stamps_.back().call.rfind("setMaximum", 0) == 0;
-    stamps_.push_back({std::move(call), Clock::now()});
+    stamps_.push_back({std::move(call), Clock::now(), 1, now, peak});
   }
   const std::vector<Stamp>& stamps() const { return stamps_; }
 
@@ -87,27 +94,39 @@ class TimingHost : public korvex::Host {
   std::filesystem::path log_;
   std::filesystem::path dir_;
   std::int64_t maximum_ = 1000;
+  korvex_bench::RssSampler* memory_;
   std::vector<Stamp> stamps_;
   bool stepsAfterMaximum_ = false;
 };
 
-void printShellRun(const std::filesystem::path& log, const std::filesystem::path& dir) {
+constexpr double kMiB = 1024.0 * 1024.0;
+
+void printShellRun(const std::filesystem::path& log, const std::filesystem::path& dir, bool memory) {
+  std::optional<korvex_bench::RssSampler> sampler;
+  if (memory) sampler.emplace();
+  korvex_bench::RssSampler* const rss = sampler ? &*sampler : nullptr;
   const auto start = Clock::now();
   std::vector<TimingHost::Stamp> stamps;
+  const auto stampHere = [&](std::string call) {
+    const std::size_t peak = rss != nullptr ? rss->takePeak() : 0;
+    stamps.push_back({std::move(call), Clock::now(), 1, rss != nullptr ? rss->residentNow() : 0, peak});
+  };
   {
-    TimingHost host(log, dir);
+    TimingHost host(log, dir, rss);
     korvex::AnalysisShell shell(host);
     shell.mnuOpen_Click();
     stamps = host.stamps();
-    stamps.push_back({"(shell returned)", Clock::now()});
+    stampHere("(shell returned)");
   }
-  stamps.push_back({"(working data freed)", Clock::now()});
+  stampHere("(working data freed)");
 
-  std::printf("File > Open through the shell: the time before each call the shell made\n");
+  std::printf("File > Open through the shell: the time before each call the shell made%s\n",
+              memory ? " (and the resident MiB at the call, the most before it)" : "");
   auto previous = start;
   for (const auto& s : stamps) {
-    std::printf("  %9.1f ms  %s", std::chrono::duration<double, std::milli>(s.at - previous).count(),
-                s.call.c_str());
+    std::printf("  %9.1f ms  ", std::chrono::duration<double, std::milli>(s.at - previous).count());
+    if (memory) std::printf("%7.1f %7.1f  ", s.residentAt / kMiB, s.residentPeak / kMiB);
+    std::printf("%s", s.call.c_str());
     if (s.repeats > 1) std::printf(" (the last of %zu steps)", s.repeats);
     std::printf("\n");
     previous = s.at;
@@ -157,13 +176,17 @@ int main(int argc, char** argv) {
   CLI::App app{"Times the stages of one analysis of LOG.", "korvex-stages"};
   std::filesystem::path log;
   std::filesystem::path dir;
+  bool memory = false;
+  app.add_flag("--memory", memory,
+               "also print the resident memory at each call of the shell's run and the most before it "
+               "(sampled by a thread of its own)");
   app.add_option("LOG", log, "the log to analyse")->required()->check(CLI::ExistingFile);
   app.add_option("--work-dir", dir, "where the side files and the report go")
       ->required()
       ->check(CLI::ExistingDirectory);
   CLI11_PARSE(app, argc, argv);
 
-  printShellRun(log, dir);
+  printShellRun(log, dir, memory);
   printRecognitionAlone(log, dir);
   return 0;
 }
