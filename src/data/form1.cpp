@@ -48,6 +48,11 @@ const PageBackedVector<std::uint64_t>& Form1::firstKills() {
 }
 
 void Form1::buildIndexes() {
+  killIndex();
+  // Without roster rows from before to look up, no kill table's name is
+  // looked up again in this analysis: the lookup's slots (with millions of
+  // names, tens of megabytes) go before the first kills take their room.
+  if (List7.count() == 0) killNames.releaseLookup();
   forEachPiece(2, [this](std::size_t piece) {
     if (piece == 0) {
       firstKills();

@@ -83,7 +83,8 @@ class Form1 {
   const PageBackedVector<std::uint64_t>& firstKills();
   // Works out the kill index with its first kills, and the flag-event index,
   // side by side: the roster, team placement and the statistics read them
-  // all. Neither reads what the other writes.
+  // all. Neither reads what the other writes. Without roster rows to look
+  // up, killNames' lookup is released first (see NameIds::releaseLookup).
   void buildIndexes();
   // Frees what only team placement reads, the first kills and the roster's
   // numbers (the statistics, which come after it, need neither): with
