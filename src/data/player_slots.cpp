@@ -18,7 +18,7 @@ void PlayerSlots::ensure(std::size_t n) {
   for (auto* counts : {&intFrags, &intDeaths, &intSuicides, &intFlagGrabs, &intFCDefends,
                        &intFlagCaptures, &intFlagDefends, &intBaseDefends, &intFCKills,
                        &intSentKill}) {
-    if (counts->size() < n) counts->resize(n, 0);
+    if (counts->size() < n) counts->resize(n);
   }
   if (intWeaponKills.size() < n) intWeaponKills.resize(n);
 }

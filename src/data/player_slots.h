@@ -6,13 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "data/count_column.h"
 #include "data/page_allocator.h"
 #include "data/team_column.h"
 #include "data/weapon_methods.h"
 
 namespace korvex {
-
-using Count = std::int64_t;  // counts never wrap, however long the log
 
 // The weapon tallies of the slots: (w, slot) is the kills of the slot's
 // player with kWeaponMethods[w], 0 when never set. A player uses a few of
@@ -91,21 +90,22 @@ class WeaponTallies {
 // number of players; a slot never seen is an empty name with zero counts.
 // Names are views of table rows (they live as long as the tables' text, see
 // forgetNames) and teams a byte each (data/team_column.h): with millions of
-// players a slot costs no copy of its name, and the arrays of that many
-// slots come in huge pages.
+// players a slot costs no copy of its name, its counts take 4 bytes each
+// while they fit (data/count_column.h), and the arrays of that many slots
+// come in huge pages.
 struct PlayerSlots {
   PageBackedVector<std::string_view> strName;
   TeamColumn strTeam;
-  PageBackedVector<Count> intFrags;
-  PageBackedVector<Count> intDeaths;
-  PageBackedVector<Count> intSuicides;
-  PageBackedVector<Count> intFlagGrabs;
-  PageBackedVector<Count> intFCDefends;
-  PageBackedVector<Count> intFlagCaptures;
-  PageBackedVector<Count> intFlagDefends;
-  PageBackedVector<Count> intBaseDefends;
-  PageBackedVector<Count> intFCKills;
-  PageBackedVector<Count> intSentKill;
+  CountColumn intFrags;
+  CountColumn intDeaths;
+  CountColumn intSuicides;
+  CountColumn intFlagGrabs;
+  CountColumn intFCDefends;
+  CountColumn intFlagCaptures;
+  CountColumn intFlagDefends;
+  CountColumn intBaseDefends;
+  CountColumn intFCKills;
+  CountColumn intSentKill;
   WeaponTallies intWeaponKills;
 
   std::size_t size() const { return strName.size(); }

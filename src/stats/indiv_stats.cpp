@@ -139,6 +139,13 @@ class StatsPass {
     // side by side. The team slots (a Blue and a Red player share the one
     // of their row) and the progress go in order after.
     std::vector<const FlagCredits::Credit*> creditOf(players_.size());
+    // A flag count is at most the flag events, a sentry count the sentry
+    // kills: a column these may not fit in widens before the pieces write it.
+    for (CountColumn* column : {&slots.intFlagGrabs, &slots.intFCDefends, &slots.intFlagCaptures,
+                                &slots.intFlagDefends, &slots.intBaseDefends, &slots.intFCKills}) {
+      column->makeRoomFor(static_cast<Count>(form_.List5.count()));
+    }
+    slots.intSentKill.makeRoomFor(static_cast<Count>(form_.List10.count()));
     const std::size_t pieces = pieceCount(players_.size(), kMinimumPlayersPerPiece);
     forEachPiece(pieces, [&](std::size_t piece) {
       const std::size_t first = players_.size() * piece / pieces;
@@ -146,10 +153,10 @@ class StatsPass {
       for (std::size_t s = first; s < last; ++s) {
         const FlagCredits::Credit& credit = credits.of(s);
         creditOf[s] = &credit;
-        Count* flagColumns[kFlagKindCount] = {&slots.intFlagGrabs[s],    &slots.intFCDefends[s],
-                                              &slots.intFlagCaptures[s], &slots.intFlagDefends[s],
-                                              &slots.intBaseDefends[s],  &slots.intFCKills[s]};
-        for (std::size_t c = 0; c < kFlagKindCount; ++c) *flagColumns[c] = credit.count[kColumnKinds[c]];
+        CountColumn* flagColumns[kFlagKindCount] = {&slots.intFlagGrabs,    &slots.intFCDefends,
+                                                    &slots.intFlagCaptures, &slots.intFlagDefends,
+                                                    &slots.intBaseDefends,  &slots.intFCKills};
+        for (std::size_t c = 0; c < kFlagKindCount; ++c) flagColumns[c]->set(s, credit.count[kColumnKinds[c]]);
         const std::uint32_t sentryId = sentryNames.find(players_.name(s));
         slots.intSentKill[s] = sentryId == NameIds::kNone ? 0 : sentryCount[sentryId];
       }
@@ -246,7 +253,7 @@ class StatsPass {
 };
 
 // The counts of the statistics lists after lstName, in column order.
-std::array<const PageBackedVector<Count>*, StatisticsLists::kColumnCount - 1> countColumns(const PlayerSlots& slots) {
+std::array<const CountColumn*, StatisticsLists::kColumnCount - 1> countColumns(const PlayerSlots& slots) {
   return {&slots.intFrags,       &slots.intDeaths,      &slots.intSuicides,     &slots.intFlagGrabs,
           &slots.intFCDefends,   &slots.intFlagCaptures, &slots.intFlagDefends, &slots.intBaseDefends,
           &slots.intFCKills,     &slots.intSentKill};
@@ -268,7 +275,7 @@ void appendTeam(TextList& list, std::size_t column, const PlayerSlots& slots, st
     list.append("Totals");
     return;
   }
-  const PageBackedVector<Count>& counts = *countColumns(slots)[column - 1];
+  const CountColumn& counts = *countColumns(slots)[column - 1];
   Count sum = 0;
   for (std::size_t s = first; s < last; ++s) {
     list.appendCount(counts[s]);
@@ -296,7 +303,7 @@ std::size_t columnBytes(std::size_t column, const PlayerSlots& slots, std::size_
   if (column == 0) {
     for (std::size_t s = 0; s < playerCount; ++s) bytes += slots.strName[s].size();
   } else {
-    const PageBackedVector<Count>& counts = *countColumns(slots)[column - 1];
+    const CountColumn& counts = *countColumns(slots)[column - 1];
     for (std::size_t s = 0; s < playerCount; ++s) bytes += decimalBytes(counts[s]);
   }
   return bytes;
@@ -340,7 +347,7 @@ void GetIndivStats(Form1& form, StatisticsLists& lists, Progress& progress,
   for (auto* counts : {&slots.intFrags, &slots.intDeaths, &slots.intFlagGrabs, &slots.intFCDefends,
                        &slots.intFlagCaptures, &slots.intFlagDefends, &slots.intBaseDefends,
                        &slots.intFCKills}) {
-    std::fill(counts->begin(), counts->end(), 0);
+    counts->fill(0);
   }
 
   {
