@@ -110,8 +110,11 @@ void Form1::releaseStaleIndexes() {
   forgetWorkedOutFromIndex();
 }
 
-const PageBackedVector<std::uint32_t>& Form1::nameIdsOf(const Table& table) {
+std::span<const std::uint32_t> Form1::nameIdsOf(const Table& table) {
   const KillIndex& index = killIndex();
+  // A table that keeps its rows as numbers of the index's own names holds
+  // the answer itself: with millions of roster rows, no copy of them.
+  if (const auto own = table.numbersIn(index.names()); !own.empty()) return own;
   RowIds& cached = rowIdsOf(table);
   if (&cached == &rowIds_[3] || cached.rewrites != table.rewrites() ||
       cached.indexBuild != killIndexBuilds_ || cached.ids.size() > table.count()) {
@@ -153,7 +156,8 @@ void Form1::appendNames(Table& table, std::span<const std::uint32_t> ids) {
     // The form's own names outlive the table's rows (clearTables empties
     // the tables first): the table keeps just their numbers.
     table.appendNamesOf(killNames, ids);
-    noteIds();
+    // While it keeps just them, nameIdsOf reads the table's own numbers.
+    if (table.numbersIn(killIndex().names()).empty()) noteIds();
     return;
   }
   RowVector rows;

@@ -76,8 +76,9 @@ class Form1 {
   // The kill index's number of each row of the roster or a team table
   // (NameIds::kNone for a name outside the kill table). The placement passes
   // and the statistics read these tables again and again while rows are
-  // only appended: each row is looked up once.
-  const PageBackedVector<std::uint32_t>& nameIdsOf(const Table& table);
+  // only appended: each row is looked up once. Valid until the table or the
+  // kill index changes.
+  std::span<const std::uint32_t> nameIdsOf(const Table& table);
   // The kill index's firstKills(), worked out on first use after each build
   // of the index.
   const PageBackedVector<std::uint64_t>& firstKills();

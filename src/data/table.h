@@ -203,6 +203,13 @@ class Table {
     ++version_;
   }
 
+  // The number in owner of every row, when the table keeps its rows as just
+  // those numbers (see appendNamesOf); else empty.
+  std::span<const std::uint32_t> numbersIn(const NameIds& owner) const {
+    if (owner_ != &owner || !rows_.empty() || !lines_.empty()) return {};
+    return namesOf_;
+  }
+
   // For a table of numbered names: the NameIds that holds them, else null.
   const NameIds* names() const { return names_; }
   // The number of each row's text in names().

@@ -29,7 +29,7 @@ class TeamPlayers {
   explicit TeamPlayers(Form1& form) : blue_(form.List8), red_(form.List9) {
     ids_.reserve(blue_.count() + red_.count());
     for (const Table* team : {&blue_, &red_}) {
-      const PageBackedVector<std::uint32_t>& ids = form.nameIdsOf(*team);
+      const std::span<const std::uint32_t> ids = form.nameIdsOf(*team);
       ids_.insert(ids_.end(), ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(team->count()));
     }
   }

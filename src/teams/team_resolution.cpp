@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -31,7 +32,7 @@ struct Join {
 constexpr std::size_t kAhead = 16;
 
 void prefetchAhead(const KillIndex& index, const PageBackedVector<std::uint64_t>& firstKill,
-                   const PageBackedVector<std::uint8_t>& teams, const PageBackedVector<std::uint32_t>& rosterIds,
+                   const PageBackedVector<std::uint8_t>& teams, std::span<const std::uint32_t> rosterIds,
                    std::size_t row, std::size_t last) {
   if (row + 2 * kAhead < last) {
     if (const std::uint32_t id = rosterIds[row + 2 * kAhead]; id != NameIds::kNone) {
@@ -49,7 +50,7 @@ void prefetchAhead(const KillIndex& index, const PageBackedVector<std::uint64_t>
   }
 }
 
-void markTeam(PageBackedVector<std::uint8_t>& teams, const PageBackedVector<std::uint32_t>& teamIds,
+void markTeam(PageBackedVector<std::uint8_t>& teams, std::span<const std::uint32_t> teamIds,
               std::size_t rows, std::uint8_t team) {
   for (std::size_t r = 0; r < rows; ++r) {
     if (teamIds[r] != NameIds::kNone) teams[teamIds[r]] |= team;
@@ -67,7 +68,7 @@ void SplitByColor(Form1& form) {
   slots.strTeam.clearFrom(players);
 
   const Table& roster = form.List7;
-  const PageBackedVector<std::uint32_t>& ids = form.nameIdsOf(roster);
+  const std::span<const std::uint32_t> ids = form.nameIdsOf(roster);
   const RowCredits credits(form, ids, [&roster](std::size_t r) { return roster.row(r); });
   // Each player's slots are its own: many players are placed in pieces
   // side by side. Each piece notes its rows that join a team, in order.
@@ -112,7 +113,7 @@ void subCheckTeam(Form1& form) {
   PageBackedVector<std::uint8_t> teams(index.names().size(), 0);
   markTeam(teams, form.nameIdsOf(form.List8), form.List8.count(), kBlue);
   markTeam(teams, form.nameIdsOf(form.List9), form.List9.count(), kRed);
-  const PageBackedVector<std::uint32_t>& rosterIds = form.nameIdsOf(form.List7);
+  const std::span<const std::uint32_t> rosterIds = form.nameIdsOf(form.List7);
   auto inBlue = [&](std::uint32_t id) { return (teams[id] & kBlue) != 0; };
   auto inRed = [&](std::uint32_t id) { return (teams[id] & kRed) != 0; };
   // By number: the killer's text would be a read far into the log for each row.

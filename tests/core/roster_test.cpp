@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,32 @@ TEST(Roster, MatchesTheReferenceWithThousandsOfPlayers) {
   literal::GetIndividualPlayers(plain);
   EXPECT_GT(fast.List7.count(), 2000u);
   EXPECT_EQ(rowsOf(fast.List7), rowsOf(plain.List7));
+}
+
+// The kill index's number of each roster row, as team placement and the
+// statistics read them: while the roster keeps its rows as numbers of the
+// kill table's names, then after a row outside the kill table turns them into
+// views, then after rows are removed.
+TEST(Roster, NumbersOfItsRowsFollowTheRowsAsTheyChange) {
+  Form1 form;
+  addKills(form, {{"Bert", "Anna", "Knife"}, {"Dora", "Carl", "Uzi"}, {"Anna", "Dora", "Uzi"}});
+  GetIndividualPlayers(form);
+  const auto expectNumbersOfRows = [&form](const char* when) {
+    const NameIds& names = form.killIndex().names();
+    const std::span<const std::uint32_t> ids = form.nameIdsOf(form.List7);
+    ASSERT_EQ(ids.size(), form.List7.count()) << when;
+    for (std::size_t r = 0; r < ids.size(); ++r) {
+      EXPECT_EQ(ids[r], names.find(form.List7.row(r))) << when << ", row " << r;
+    }
+  };
+  expectNumbersOfRows("as the roster made them");
+  EXPECT_EQ(rowsOf(form.List7), (Rows{"Bert", "Dora", "Anna", "Carl"}));
+  form.List7.append("Zed");
+  expectNumbersOfRows("after a row outside the kill table");
+  EXPECT_EQ(form.nameIdsOf(form.List7).back(), NameIds::kNone);
+  form.List7.keepIf([](std::size_t r) { return r % 2 == 1; });
+  expectNumbersOfRows("after every other row is removed");
+  EXPECT_EQ(rowsOf(form.List7), (Rows{"Dora", "Carl"}));
 }
 
 }  // namespace
