@@ -35,12 +35,12 @@ void Form1::forgetWorkedOutFromIndex() {
   for (RowIds& cached : rowIds_) cached = {};
 }
 
-const PageBackedVector<std::uint64_t>& Form1::firstKills() {
+const FirstRecords& Form1::firstKills() {
   const KillIndex& index = killIndex();
   if (firstKillsBuild_ != killIndexBuilds_) {
     // The old ones' memory goes first (`= {}` would keep it: it empties a
     // vector without freeing it).
-    firstKills_ = PageBackedVector<std::uint64_t>();
+    firstKills_ = FirstRecords();
     firstKills_ = index.firstKills();
     firstKillsBuild_ = killIndexBuilds_;
   }
@@ -63,7 +63,7 @@ void Form1::buildIndexes() {
 }
 
 void Form1::releaseTeamPlacementData() {
-  firstKills_ = PageBackedVector<std::uint64_t>();
+  firstKills_ = FirstRecords();
   firstKillsBuild_ = 0;
   rowIdsOf(List7) = {};
 }

@@ -81,7 +81,7 @@ class Form1 {
   std::span<const std::uint32_t> nameIdsOf(const Table& table);
   // The kill index's firstKills(), worked out on first use after each build
   // of the index.
-  const PageBackedVector<std::uint64_t>& firstKills();
+  const FirstRecords& firstKills();
   // Works out the kill index with its first kills, and the flag-event index,
   // side by side: the roster, team placement and the statistics read them
   // all. Neither reads what the other writes. Without roster rows to look
@@ -129,7 +129,7 @@ class Form1 {
   }
   std::unique_ptr<FlagEventIndex> flagEventIndex_;
   std::array<std::uint64_t, 2> flagEventIndexVersions_{};
-  PageBackedVector<std::uint64_t> firstKills_;
+  FirstRecords firstKills_;
   std::uint64_t firstKillsBuild_ = 0;  // the build of the index they are of; 0 for none
   std::unique_ptr<FlagCredits> killNameCredits_;
   std::array<std::uint64_t, 3> killNameCreditsVersions_{};  // kill index build, List5, List6

@@ -141,16 +141,16 @@ void KillIndex::codeMethods(const Table& methods) {
   for (std::size_t k = 0; k < n; ++k) method[k] = codes.of(methods.row(k));
 }
 
-PageBackedVector<std::uint64_t> KillIndex::firstKills() const {
+FirstRecords KillIndex::firstKills() const {
   const std::uint32_t himself = himself_;
-  PageBackedVector<std::uint64_t> firstKill(names().size(), kNoRecord);
+  FirstRecords firstKill(names().size(), records());
   // Each name's first record is the first that sets it; once every name has
   // one the later records change nothing (with few players, within the
   // first records).
   std::size_t unset = firstKill.size();
   const auto note = [&](std::uint32_t id, std::size_t k) {
     if (firstKill[id] != kNoRecord) return;
-    firstKill[id] = k;
+    firstKill.set(id, k);
     --unset;
   };
   for (std::size_t k = 0; k < killer.size() && unset > 0; ++k) {

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "data/first_records.h"
 #include "data/name_ids.h"
 #include "data/page_allocator.h"
 #include "data/table.h"
@@ -16,7 +17,7 @@ namespace korvex {
 // statistics stages work in time linear in the records instead of scanning
 // the table once per player.
 struct KillIndex {
-  static constexpr std::uint64_t kNoRecord = UINT64_MAX;
+  static constexpr std::uint64_t kNoRecord = FirstRecords::kNoRecord;
   // A record's method is the index of its weapon tally, or one of these two.
   static constexpr auto kSuicideMethod = static_cast<std::uint8_t>(kWeaponCount);  // "Suicide"
   static constexpr auto kOtherMethod = static_cast<std::uint8_t>(kWeaponCount + 1);  // no tally
@@ -37,7 +38,7 @@ struct KillIndex {
   // By name: the first record with that name as killer or as victim of a
   // real kill (killer not "Himself"), or kNoRecord. Only team placement
   // reads them: they are worked out on demand, not kept with the index.
-  PageBackedVector<std::uint64_t> firstKills() const;
+  FirstRecords firstKills() const;
 
   // When the killer and victim tables number their rows in one NameIds that
   // holds exactly the names above in that order (as the recognition stage

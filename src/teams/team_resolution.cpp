@@ -31,13 +31,13 @@ struct Join {
 // team marks and first records, then those records' names.
 constexpr std::size_t kAhead = 16;
 
-void prefetchAhead(const KillIndex& index, const PageBackedVector<std::uint64_t>& firstKill,
+void prefetchAhead(const KillIndex& index, const FirstRecords& firstKill,
                    const PageBackedVector<std::uint8_t>& teams, std::span<const std::uint32_t> rosterIds,
                    std::size_t row, std::size_t last) {
   if (row + 2 * kAhead < last) {
     if (const std::uint32_t id = rosterIds[row + 2 * kAhead]; id != NameIds::kNone) {
       prefetch(&teams[id]);
-      prefetch(&firstKill[id]);
+      prefetch(firstKill.address(id));
     }
   }
   if (row + kAhead < last) {
@@ -106,7 +106,7 @@ void subCheckTeam(Form1& form) {
                                             form.List8.version(), form.List9.version()};
   if (form.quietTeamPass == tables) return;
   form.quietTeamPass.reset();
-  const PageBackedVector<std::uint64_t>& firstKill = form.firstKills();
+  const FirstRecords& firstKill = form.firstKills();
   const KillIndex& index = form.killIndex();
   // Who counts as placed is fixed when the pass begins: rows appended during
   // the pass lie beyond these counts.

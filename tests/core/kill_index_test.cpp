@@ -45,7 +45,7 @@ void expectSameIndex(const KillIndex& got, const KillIndex& want, const std::str
   EXPECT_EQ(numbersOf(got.killer), numbersOf(want.killer)) << what;
   EXPECT_EQ(numbersOf(got.victim), numbersOf(want.victim)) << what;
   EXPECT_EQ(got.method, want.method) << what;
-  EXPECT_EQ(got.firstKills(), want.firstKills()) << what;
+  EXPECT_EQ(got.firstKills().values(), want.firstKills().values()) << what;
 }
 
 struct IndexCase {
@@ -134,7 +134,7 @@ TEST(KillIndex, NumbersNamesInOrderOfAppearance) {
     EXPECT_EQ(numbersOf(index.victim), (std::vector<std::uint32_t>{1, 2, 0}));
     EXPECT_EQ(index.method[1], KillIndex::kSuicideMethod);
     EXPECT_EQ(index.method[2], KillIndex::kOtherMethod);
-    EXPECT_EQ(index.firstKills(), (PageBackedVector<std::uint64_t>{0, 0, 1, KillIndex::kNoRecord}));
+    EXPECT_EQ(index.firstKills().values(), (std::vector<std::uint64_t>{0, 0, 1, KillIndex::kNoRecord}));
   }
 }
 
@@ -156,7 +156,7 @@ TEST_P(FirstKills, AreTheEarliestRecordsThatCount) {
     columns.methods.append(record.method);
   }
   const KillIndex index = KillIndex::build(columns.killers, columns.victims, columns.methods);
-  const PageBackedVector<std::uint64_t> firstKill = index.firstKills();
+  const FirstRecords firstKill = index.firstKills();
   ASSERT_EQ(firstKill.size(), GetParam().firstKill.size());
   for (const auto& [name, k] : GetParam().firstKill) {
     EXPECT_EQ(firstKill[index.names().find(name)], k) << name;
