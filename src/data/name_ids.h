@@ -74,6 +74,8 @@ class NameIds {
   }
 
  private:
+  friend class NameJoin;  // fills the slots side by side
+
   // More probes than this for one operation, at a load of at most one
   // half, do not happen by chance.
   static constexpr std::size_t kLongProbe = 200;

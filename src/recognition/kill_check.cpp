@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "data/name_join.h"
 #include "io/parallel.h"
 #include "recognition/line_recognizer.h"
 
@@ -85,26 +86,40 @@ struct NumberedColumn {
 // distinct names join `names` (giving the map from the run's numbers to
 // theirs), then the numbers are carried over into rows set aside. While
 // `names` is empty, the tables take the first run's names and numbers over
-// whole.
+// whole. beside(), when given, runs once meanwhile, on one of the threads
+// that join the first later run's names (it must touch neither `names`
+// nor those members of the runs).
 void appendNumbered(NameIds& names, NameIds RecognizedLines::*runNames,
                     std::span<const NumberedColumn> columns, std::vector<RecognizedLines>& runs,
-                    LaterRunCopies& copies) {
+                    LaterRunCopies& copies, const std::function<void()>& beside = {}) {
   std::size_t first = 0;
   if (!runs.empty() && names.size() == 0) {
     names = std::move(runs[0].*runNames);
     for (const NumberedColumn& column : columns) column.table.appendCodes(std::move(runs[0].*column.codes));
     first = 1;
   }
-  if (first == runs.size()) return;
+  bool besideDone = !beside;
   std::vector<const std::vector<std::uint32_t>*> toTables(runs.size());
   for (std::size_t i = first; i < runs.size(); ++i) {
     NameIds& run = runs[i].*runNames;
     std::vector<std::uint32_t>& map = copies.newMap();
     map.resize(run.size());
-    names.internAll(run.names(), map.data());
+    NameJoin join(names, run, map.data());
+    const std::size_t extra = besideDone ? 0 : 1;
+    forEachPiece(join.pieces() + extra, [&](std::size_t p) {
+      if (p < extra) {
+        beside();
+      } else {
+        join.piece(p - extra);
+      }
+    });
+    besideDone = true;
+    join.finish();
     toTables[i] = &map;
     run = NameIds();
   }
+  if (!besideDone) beside();
+  if (first == runs.size()) return;
   for (const NumberedColumn& column : columns) {
     std::size_t total = 0;
     for (std::size_t i = first; i < runs.size(); ++i) total += (runs[i].*column.codes).size();
@@ -136,16 +151,11 @@ List1Sweep RecordEvents(Form1& form) {
   // names the kill names take longest, and the two touch neither the same
   // tables nor the same members of the runs. Beside the kill names, too, the
   // flag-event index is worked out once its tables are complete: the
-  // analysis reads it next.
+  // analysis reads it next. The names of a later run join the kill names
+  // on every core, the other tables taking one of them for a while.
   // The later runs' columns are copied all at once, side by side.
   LaterRunCopies killCopies, otherCopies;
-  forEachPiece(2, [&](std::size_t piece) {
-    if (piece == 0) {
-      const NumberedColumn names[] = {{form.List2, &RecognizedLines::killers},
-                                      {form.List3, &RecognizedLines::victims}};
-      appendNumbered(form.killNames, &RecognizedLines::names, names, runs, killCopies);
-      return;
-    }
+  const auto otherTables = [&] {
     const NumberedColumn methods[] = {{form.List4, &RecognizedLines::methods}};
     appendNumbered(form.killMethods, &RecognizedLines::methodNames, methods, runs, otherCopies);
     const NumberedColumn flagPlayers[] = {{form.List5, &RecognizedLines::flagPlayers}};
@@ -155,7 +165,10 @@ List1Sweep RecordEvents(Form1& form) {
     appendColumn(form.List10, runs, &RecognizedLines::sentries, otherCopies);
     otherCopies.make();
     form.flagEventIndex();
-  });
+  };
+  const NumberedColumn names[] = {{form.List2, &RecognizedLines::killers},
+                                  {form.List3, &RecognizedLines::victims}};
+  appendNumbered(form.killNames, &RecognizedLines::names, names, runs, killCopies, otherTables);
   killCopies.make();
   return List1Sweep(std::move(runs));
 }

@@ -1,0 +1,139 @@
+#include "data/name_join.h"
+
+#include <algorithm>
+
+#include "data/prefetch.h"
+#include "io/parallel.h"
+
+namespace korvex {
+namespace {
+
+// Fewer names than this a thread are joined on one.
+constexpr std::size_t kMinimumNamesPerThread = 64 * 1024;
+// Pieces a thread: a thread that was busy with other work on joining takes
+// its share of the rest.
+constexpr std::size_t kPiecesPerThread = 4;
+
+}  // namespace
+
+NameJoin::NameJoin(NameIds& into, const NameIds& from, std::uint32_t* ids)
+    : NameJoin(into, from, ids, pieceCount(from.size(), kMinimumNamesPerThread)) {}
+
+NameJoin::NameJoin(NameIds& into, const NameIds& from, std::uint32_t* ids, std::size_t threads)
+    : into_(into), from_(from), ids_(ids), before_(into.size()) {
+  if (threads <= 1 || !canShare()) return;
+  // Room for every name of `from`, at the table's load: no piece grows it.
+  const std::size_t after = before_ + from.size();
+  if (into.slots_.empty()) into.grow();
+  while ((after + 1) * 2 > into.slots_.size()) into.grow();
+  if (into.slots_.size() > UINT32_MAX) return;  // claimed_ holds slots in 32 bits
+  into.names_.reserve(after);
+  claimed_.reset(new std::uint32_t[from.size()]);
+  const std::size_t count = threads * kPiecesPerThread;
+  pieces_.resize(count);
+  for (std::size_t p = 0; p < count; ++p) {
+    pieces_[p].first = from.size() * p / count;
+    pieces_[p].last = from.size() * (p + 1) / count;
+  }
+  sideBySide_ = true;
+}
+
+bool NameJoin::canShare() const {
+  // Stand-in numbers follow into's names by from's order: they and the
+  // final numbers must fit a slot, and none may be kNone.
+  return !into_.sip_ && before_ + from_.size() < UINT32_MAX;
+}
+
+void NameJoin::piece(std::size_t p) {
+  if (!sideBySide_) {
+    into_.internAll(from_.names(), ids_);
+    return;
+  }
+  Piece& piece = pieces_[p];
+  std::uint64_t* const slots = into_.slots_.data();
+  const std::size_t mask = into_.slots_.size() - 1;
+  const std::span<const std::string_view> names = from_.names();
+  // The hashes and slots of a few names ahead, so that the misses overlap.
+  constexpr std::size_t kAhead = 8;  // a power of two
+  std::uint64_t hashes[kAhead];
+  const auto look = [&](std::size_t i) {
+    const std::uint64_t h = into_.hash(names[i]);
+    hashes[i % kAhead] = h;
+    prefetch(slots + (h & mask));
+  };
+  for (std::size_t i = piece.first; i < piece.last && i < piece.first + kAhead; ++i) look(i);
+  std::size_t newNames = 0;
+  for (std::size_t i = piece.first; i < piece.last; ++i) {
+    const std::uint64_t h = hashes[i % kAhead];
+    if (i + kAhead < piece.last) look(i + kAhead);
+    const std::string_view name = names[i];
+    const std::uint64_t mine = NameIds::slotOf(h, static_cast<std::uint32_t>(before_ + i));
+    std::size_t at = h & mask;
+    for (std::size_t probes = 0;; ++probes, at = (at + 1) & mask) {
+      if (probes > NameIds::kLongProbe) {
+        longProbe_.store(true, std::memory_order_relaxed);
+        return;
+      }
+      std::atomic_ref<std::uint64_t> slot(slots[at]);
+      std::uint64_t held = slot.load(std::memory_order_relaxed);
+      if (held == 0 && slot.compare_exchange_strong(held, mine, std::memory_order_relaxed)) {
+        ids_[i] = NameIds::kNone;
+        claimed_[i] = static_cast<std::uint32_t>(at);
+        ++newNames;
+        break;
+      }
+      // A slot claimed by a piece holds a name of `from`, which differs from this one.
+      const std::uint32_t id = NameIds::idOf(held);
+      if (id < before_ && NameIds::sameHash(held, h) && NameIds::sameText(into_.names_[id], name)) {
+        ids_[i] = id;
+        break;
+      }
+    }
+  }
+  piece.newNames = newNames;
+}
+
+void NameJoin::finish() {
+  if (!sideBySide_) return;
+  if (longProbe_.load(std::memory_order_relaxed)) {
+    takeBackClaims();
+    sideBySide_ = false;
+    into_.internAll(from_.names(), ids_);
+    return;
+  }
+  std::size_t total = 0;
+  std::vector<std::size_t> next(pieces_.size());
+  for (std::size_t p = 0; p < pieces_.size(); ++p) {
+    next[p] = total;
+    total += pieces_[p].newNames;
+  }
+  into_.names_.growUninitialized(total);  // within the room reserved
+  forEachPiece(pieces_.size(), [&](std::size_t p) { numberNew(pieces_[p], next[p]); });
+}
+
+void NameJoin::numberNew(const Piece& piece, std::size_t next) {
+  std::uint64_t* const slots = into_.slots_.data();
+  const std::span<const std::string_view> names = from_.names();
+  for (std::size_t i = piece.first; i < piece.last; ++i) {
+    if (ids_[i] != NameIds::kNone) continue;
+    const auto id = static_cast<std::uint32_t>(before_ + next);
+    into_.names_[id] = names[i];
+    // The stand-in was before_ + i: the same unless a name before this one was found.
+    if (next != i) {
+      std::uint64_t& slot = slots[claimed_[i]];
+      slot = NameIds::slotOf(slot >> 32, id);
+    }
+    ids_[i] = id;
+    ++next;
+  }
+}
+
+void NameJoin::takeBackClaims() {
+  // The pieces only filled empty slots, so emptying them again leaves the
+  // slots as they were.
+  for (std::uint64_t& slot : into_.slots_) {
+    if (slot != 0 && NameIds::idOf(slot) >= before_) slot = 0;
+  }
+}
+
+}  // namespace korvex
