@@ -28,6 +28,9 @@ class WeaponTallies {
   void set(std::size_t weapon, std::size_t slot, Count value);
   // Sets every tally of a slot at once.
   void assign(std::size_t slot, const std::array<Count, kWeaponCount>& counts);
+  // The weapons of the slot's tallies that are not 0: bit w for
+  // kWeaponMethods[w]. Tells in one read which tallies need looking up.
+  std::uint64_t weaponsOf(std::size_t slot) const;
 
   std::size_t size() const { return bySlot_.size(); }
   void resize(std::size_t slots) { bySlot_.resize(slots); }
@@ -62,6 +65,7 @@ class WeaponTallies {
     // The place of the weapon's tally among the slot's, or size() for none.
     std::size_t placeOf(std::size_t weapon) const;
     Count countAt(std::size_t place) const { return size_ == 1 ? value_.one : value_.many[place].count; }
+    std::size_t weaponAt(std::size_t place) const { return size_ == 1 ? weapon_ : value_.many[place].weapon; }
     Count& countAt(std::size_t place) { return size_ == 1 ? value_.one : value_.many[place].count; }
     // Replaces every tally with these (at most kWeaponCount).
     void replace(const Tally* tallies, std::size_t count);
@@ -82,6 +86,7 @@ class WeaponTallies {
     std::uint8_t size_ = 0;
   };
   static_assert(kWeaponCount <= UINT8_MAX);
+  static_assert(kWeaponCount <= 64, "weaponsOf has a bit for each weapon");
 
   PageBackedVector<SlotTallies> bySlot_;
 };

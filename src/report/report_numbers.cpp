@@ -20,7 +20,10 @@ Count ReportNumbers::flagTotal(std::size_t row) const {
 }
 
 bool ReportNumbers::shownIn(const ClassTable& table, std::size_t row) const {
+  // Most players have a tally or two: the others are 0 without a look-up.
+  const std::uint64_t weapons = slots_.intWeaponKills.weaponsOf(row);
   for (const ClassCell& filter : table.filter) {
+    if (filter && (weapons >> *filter & 1) == 0) continue;
     if (cell(filter, row) > 0) return true;
   }
   return false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -13,7 +14,8 @@ namespace {
 // Random sets and whole-slot assignments over a few slots, each slot
 // holding none, one or many tallies in turn, read back as a plain map of
 // (weapon, slot) to count gives them, also after the slots move as more are
-// added. A tally set to 0 reads 0; one never set reads 0.
+// added. A tally set to 0 reads 0; one never set reads 0. The weapons of a
+// slot are those whose count is not 0 (a tally set to 0 is none).
 TEST(WeaponTallies, ReadsBackWhatWasSetAndAssigned) {
   std::mt19937 random(11);
   constexpr std::size_t kSlots = 5;
@@ -22,11 +24,14 @@ TEST(WeaponTallies, ReadsBackWhatWasSetAndAssigned) {
   std::map<std::pair<std::size_t, std::size_t>, Count> expected;
   const auto check = [&](int step) {
     for (std::size_t s = 0; s < kSlots; ++s) {
+      std::uint64_t weapons = 0;
       for (std::size_t w = 0; w < kWeaponCount; ++w) {
         const auto at = expected.find({w, s});
         ASSERT_EQ(tallies(w, s), at == expected.end() ? 0 : at->second)
             << "step " << step << " weapon " << w << " slot " << s;
+        if (at != expected.end() && at->second != 0) weapons |= std::uint64_t{1} << w;
       }
+      ASSERT_EQ(tallies.weaponsOf(s), weapons) << "step " << step << " slot " << s;
     }
   };
   for (int step = 0; step < 400; ++step) {
@@ -48,6 +53,7 @@ TEST(WeaponTallies, ReadsBackWhatWasSetAndAssigned) {
   tallies.resize(kSlots + 1000);
   check(-1);
   for (std::size_t w = 0; w < kWeaponCount; ++w) EXPECT_EQ(tallies(w, kSlots + 999), 0);
+  EXPECT_EQ(tallies.weaponsOf(kSlots + 999), 0u);
   EXPECT_THROW(tallies.set(kWeaponCount, 0, 1), std::out_of_range);
 }
 
