@@ -49,6 +49,22 @@ void WeaponTallies::assign(std::size_t slot, const std::array<Count, kWeaponCoun
   bySlot_[slot].replace(tallies.data(), used);
 }
 
+void WeaponTallies::assignCounted(std::size_t slot, std::span<const std::uint8_t> weapons) {
+  std::array<Tally, kWeaponCount> tallies;
+  std::size_t used = 0;
+  for (const std::uint8_t weapon : weapons) {
+    if (weapon >= kWeaponCount) throw std::out_of_range("no weapon tally " + std::to_string(weapon));
+    std::size_t place = 0;
+    while (place < used && tallies[place].weapon != weapon) ++place;
+    if (place == used) tallies[used++] = {0, weapon};
+    ++tallies[place].count;
+  }
+  // In weapon order, as assign leaves them.
+  std::sort(tallies.begin(), tallies.begin() + static_cast<std::ptrdiff_t>(used),
+            [](const Tally& a, const Tally& b) { return a.weapon < b.weapon; });
+  bySlot_[slot].replace(tallies.data(), used);
+}
+
 std::uint64_t WeaponTallies::weaponsOf(std::size_t slot) const {
   const SlotTallies& tallies = bySlot_[slot];
   std::uint64_t weapons = 0;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,11 @@ class WeaponTallies {
   void set(std::size_t weapon, std::size_t slot, Count value);
   // Sets every tally of a slot at once.
   void assign(std::size_t slot, const std::array<Count, kWeaponCount>& counts);
+  // Sets every tally of a slot at once to how often its weapon is among
+  // these (each below kWeaponCount, else std::out_of_range): the weapons of
+  // a player's records, few for most of millions of players, without a
+  // count for each of the 41 weapons.
+  void assignCounted(std::size_t slot, std::span<const std::uint8_t> weapons);
   // The weapons of the slot's tallies that are not 0: bit w for
   // kWeaponMethods[w]. Tells in one read which tallies need looking up.
   std::uint64_t weaponsOf(std::size_t slot) const;

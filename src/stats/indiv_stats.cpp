@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -223,8 +224,13 @@ class StatsPass {
     for (std::size_t k = 0; k < index_.records(); ++k) {
       if (taken_[k]) methods[fill[firstSlot_[playerOf(index_.killer[k])]]++] = index_.method[k];
     }
-    tallySlots([&](std::size_t s, std::array<Count, kWeaponCount>& counts) {
-      for (std::size_t i = begin[s]; i < begin[s + 1]; ++i) ++counts[methods[i]];
+    // A slot's tallies are its own: many slots are tallied side by side.
+    const std::size_t pieces = pieceCount(players_.size(), kMinimumPlayersPerPiece);
+    forEachPiece(pieces, [&](std::size_t piece) {
+      for (std::size_t s = players_.size() * piece / pieces; s < players_.size() * (piece + 1) / pieces; ++s) {
+        form_.slots.intWeaponKills.assignCounted(
+            s, std::span<const std::uint8_t>(methods.data() + begin[s], begin[s + 1] - begin[s]));
+      }
     });
   }
 

@@ -1,18 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
 #include <random>
 #include <stdexcept>
+#include <vector>
 
 #include "data/player_slots.h"
 
 namespace korvex {
 namespace {
 
-// Random sets and whole-slot assignments over a few slots, each slot
-// holding none, one or many tallies in turn, read back as a plain map of
+// Random sets, whole-slot assignments and counted weapons over a few slots,
+// each slot holding none, one or many tallies in turn, read back as a plain map of
 // (weapon, slot) to count gives them, also after the slots move as more are
 // added. A tally set to 0 reads 0; one never set reads 0. The weapons of a
 // slot are those whose count is not 0 (a tally set to 0 is none).
@@ -42,6 +44,14 @@ TEST(WeaponTallies, ReadsBackWhatWasSetAndAssigned) {
       for (std::size_t i = 0; i < used; ++i) counts[random() % kWeaponCount] = static_cast<Count>(random() % 9);
       tallies.assign(slot, counts);
       for (std::size_t w = 0; w < kWeaponCount; ++w) expected[{w, slot}] = counts[w];
+    } else if (random() % 10 == 0) {
+      // The weapons of a slot's records, repeated and in any order.
+      std::vector<std::uint8_t> weapons(random() % 4 == 0 ? random() % 60 : random() % 3);
+      for (std::uint8_t& weapon : weapons) weapon = static_cast<std::uint8_t>(random() % kWeaponCount);
+      tallies.assignCounted(slot, weapons);
+      for (std::size_t w = 0; w < kWeaponCount; ++w) {
+        expected[{w, slot}] = static_cast<Count>(std::count(weapons.begin(), weapons.end(), w));
+      }
     } else {
       const std::size_t weapon = random() % kWeaponCount;
       const Count value = random() % 3 == 0 ? 0 : static_cast<Count>(random() % 1000) - 100;
@@ -55,6 +65,8 @@ TEST(WeaponTallies, ReadsBackWhatWasSetAndAssigned) {
   for (std::size_t w = 0; w < kWeaponCount; ++w) EXPECT_EQ(tallies(w, kSlots + 999), 0);
   EXPECT_EQ(tallies.weaponsOf(kSlots + 999), 0u);
   EXPECT_THROW(tallies.set(kWeaponCount, 0, 1), std::out_of_range);
+  const std::vector<std::uint8_t> pastTheLast = {0, static_cast<std::uint8_t>(kWeaponCount)};
+  EXPECT_THROW(tallies.assignCounted(0, pastTheLast), std::out_of_range);
 }
 
 }  // namespace
