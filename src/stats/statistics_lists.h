@@ -13,8 +13,8 @@
 namespace korvex {
 
 // One hidden list of the statistics: text rows in the order appended. The
-// rows share one buffer and their ends take 4 bytes each: most rows are a
-// few digits, and a list has a row per player.
+// rows share one buffer and their ends take 2 bytes each (data/offset_list.h):
+// most rows are a few digits, and a list has a row per player.
 class TextList {
  public:
   void append(std::string_view text) {
@@ -46,7 +46,7 @@ class TextList {
 
  private:
   std::string text_;
-  OffsetList<> ends_;
+  OffsetList<16> ends_;
 };
 
 // The eleven parallel lists that carry player rows, team totals and the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -51,6 +52,33 @@ TEST(OffsetList, FollowsGrowingEndsOverManyRuns) {
     ASSERT_EQ(narrow[i], ends[i]) << i;
     ASSERT_EQ(wide[i], ends[i] + (i > 2500 ? std::size_t{1} << 33 : 0)) << i;
   }
+}
+
+// Offsets that jump up and fall back at random, over many blocks of
+// offsets, with some blocks crossing many high parts and others none, in
+// the widths the statistics and the tests use.
+template <class List>
+void expectRandomOffsetsBack(std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::vector<std::size_t> offsets;
+  List list;
+  std::size_t offset = 0;
+  for (int i = 0; i < 6000; ++i) {
+    const int kind = static_cast<int>(random() % 10);
+    if (kind == 0) offset = random() % 100;                           // falls back
+    if (kind == 1) offset += random() % (std::size_t{1} << 20);       // jumps
+    if (kind >= 2) offset += random() % (i / 1000 % 2 == 0 ? 3 : 40);  // creeps
+    offsets.push_back(offset);
+    list.push_back(offset);
+  }
+  ASSERT_EQ(list.size(), offsets.size());
+  for (std::size_t i = 0; i < offsets.size(); ++i) ASSERT_EQ(list[i], offsets[i]) << "offset " << i;
+}
+
+TEST(OffsetList, ReadsBackRandomOffsetsOverManyBlocks) {
+  expectRandomOffsetsBack<OffsetList<4>>(3);
+  expectRandomOffsetsBack<OffsetList<16>>(5);
+  expectRandomOffsetsBack<OffsetList<>>(9);
 }
 
 }  // namespace
