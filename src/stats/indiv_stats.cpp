@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <span>
 #include <string>
@@ -282,11 +281,9 @@ void appendTeam(TextList& list, std::size_t column, const PlayerSlots& slots, st
     return;
   }
   const CountColumn& counts = *countColumns(slots)[column - 1];
+  list.appendCounts(last - first, [&](std::size_t i) { return counts[first + i]; });
   Count sum = 0;
-  for (std::size_t s = first; s < last; ++s) {
-    list.appendCount(counts[s]);
-    sum += counts[s];
-  }
+  for (std::size_t s = first; s < last; ++s) sum += counts[s];
   if (blue && first == last && column < 10) {
     list.append("");
   } else {
@@ -294,10 +291,12 @@ void appendTeam(TextList& list, std::size_t column, const PlayerSlots& slots, st
   }
 }
 
-// The bytes of a count in decimal.
+// The bytes of a count in decimal (most counts are a digit or two).
 std::size_t decimalBytes(Count value) {
-  char digits[24];
-  return static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+  std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  std::size_t bytes = value < 0 ? 2 : 1;
+  for (; magnitude >= 10; magnitude /= 10) ++bytes;
+  return bytes;
 }
 
 // The bytes appendTeam appends to the list of a column for all the players

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -26,6 +27,28 @@ class TextList {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  }
+  // Counts in decimal, a row each, as appendCount writes them: count(i)
+  // for i below n. Their digits are written a block at a time through a
+  // pointer: a list of millions of counts spends more on checking its text
+  // for each row than on the digits.
+  template <class CountOf>
+  void appendCounts(std::size_t n, const CountOf& count) {
+    constexpr std::size_t kCountBytes = 20;  // "-9223372036854775808"
+    constexpr std::size_t kBlock = 256;
+    char digits[kBlock * kCountBytes];
+    for (std::size_t first = 0; first < n; first += kBlock) {
+      const std::size_t last = std::min(n, first + kBlock);
+      char* at = digits;
+      std::size_t end = text_.size();
+      for (std::size_t i = first; i < last; ++i) {
+        char* const next = std::to_chars(at, at + kCountBytes, static_cast<std::int64_t>(count(i))).ptr;
+        end += static_cast<std::size_t>(next - at);
+        at = next;
+        ends_.push_back(end);
+      }
+      text_.append(digits, static_cast<std::size_t>(at - digits));
+    }
   }
   std::size_t count() const { return ends_.size(); }
   std::string_view row(std::size_t r) const {
