@@ -147,6 +147,9 @@ void printRecognitionAlone(const std::filesystem::path& log, const std::filesyst
   korvex::KillCheck(form);
   const double recognition = msSince(start);
   start = Clock::now();
+  form.buildIndexes();
+  const double indexes = msSince(start);
+  start = Clock::now();
   korvex::GetIndividualPlayers(form);
   const double roster = msSince(start);
   start = Clock::now();
@@ -162,6 +165,7 @@ void printRecognitionAlone(const std::filesystem::path& log, const std::filesyst
   std::printf("  %9.1f ms  LoadFile (%zu event lines kept)\n", load, lines);
   std::printf("  %9.1f ms  KillCheck (%zu kill records, %zu left unrecognised)\n", recognition,
               form.List2.count(), form.List1.count());
+  std::printf("  %9.1f ms  buildIndexes (kill index, flag-event index, flag credits)\n", indexes);
   std::printf("  %9.1f ms  GetIndividualPlayers (%zu players)\n", roster, form.List7.count());
   std::printf("  %9.1f ms  SplitByColor (%zu flag events)\n", split, form.List5.count());
   for (std::size_t pass = 0; pass < passes.size(); ++pass) {

@@ -410,8 +410,13 @@ struct EqualText {
   std::uint32_t group;
 };
 
-void distinctCandidates(std::span<const std::string_view> names, const TextFilter& filter,
-                        const LongestTexts& longest, DistinctNames& distinct, std::vector<EqualText>& equal) {
+// The names that may occur in some text, and those as long as the longest
+// text that equal one. Without `longest` the names of its length are left
+// out (their equal texts are found otherwise); without `filter` so are the
+// others.
+void distinctCandidates(std::span<const std::string_view> names, const TextFilter* filter,
+                        const LongestTexts* longest, std::size_t longestText, DistinctNames& distinct,
+                        std::vector<EqualText>& equal) {
   // (The name's view is read here, in pieces, and not again from the
   // names as they stand, all over memory.)
   struct Entry {
@@ -439,14 +444,15 @@ void distinctCandidates(std::span<const std::string_view> names, const TextFilte
       const std::uint32_t end = std::min(last, block + kBlock);
       std::size_t count = 0;
       for (std::uint32_t i = block; i < end; ++i) {
-        if (names[i].size() == longest.length()) {
+        if (names[i].size() == longestText) {
+          if (longest == nullptr) continue;
           asLong[count] = names[i];
           asLongAt[count++] = i;
-        } else if (names[i].empty() || filter.mayOccur(names[i])) {
+        } else if (filter != nullptr && (names[i].empty() || filter->mayOccur(names[i]))) {
           entries.push_back({sortKey(names[i]), names[i], i});
         }
       }
-      longest.groupsOf(std::span(asLong.data(), count), groups.data());
+      if (count > 0) longest->groupsOf(std::span(asLong.data(), count), groups.data());
       for (std::size_t j = 0; j < count; ++j) {
         if (groups[j] != kNone) equalHere.push_back({asLongAt[j], groups[j]});
       }
@@ -482,10 +488,102 @@ void distinctCandidates(std::span<const std::string_view> names, const TextFilte
   }
 }
 
+// The texts as long as the longest one, looked up among distinct names:
+// the names equal to one, with its group, in the order of the groups. Many
+// texts are looked up in pieces side by side (each look-up waits on memory;
+// the names' look-up only reads).
+constexpr std::size_t kMinimumTextsPerPiece = 16 * 1024;
+
+std::vector<EqualText> equalByLookup(const NameIds& lookup, Texts players, std::size_t longestText) {
+  // A released look-up is put back by the first find(), which writes the
+  // table: that one comes before the pieces.
+  lookup.find(std::string_view());
+  const std::size_t pieces = pieceCount(players.size(), kMinimumTextsPerPiece);
+  std::vector<std::vector<EqualText>> found(pieces);
+  forEachPiece(pieces, [&](std::size_t piece) {
+    std::vector<EqualText> equal;  // apart from the other pieces' (cache lines)
+    constexpr std::size_t kBlock = 256;
+    std::array<std::string_view, kBlock> texts;
+    std::array<std::uint32_t, kBlock> groups, ids;
+    const auto lookUp = [&](std::size_t count) {
+      lookup.findAll(std::span(texts.data(), count), ids.data());
+      for (std::size_t j = 0; j < count; ++j) {
+        if (ids[j] != NameIds::kNone) equal.push_back({ids[j], groups[j]});
+      }
+    };
+    std::size_t count = 0;
+    const auto last = static_cast<std::uint32_t>(players.size() * (piece + 1) / pieces);
+    for (auto g = static_cast<std::uint32_t>(players.size() * piece / pieces); g < last; ++g) {
+      if (players[g].size() != longestText) continue;
+      texts[count] = players[g];
+      groups[count++] = g;
+      if (count == kBlock) {
+        lookUp(count);
+        count = 0;
+      }
+    }
+    lookUp(count);
+    found[piece] = std::move(equal);
+  });
+  std::vector<EqualText> equal = std::move(found[0]);
+  for (std::size_t piece = 1; piece < pieces; ++piece) equal.insert(equal.end(), found[piece].begin(), found[piece].end());
+  return equal;
+}
+
+// So few names shorter than the longest text are sought in every text
+// directly: that costs less than the filter over all the texts.
+constexpr std::size_t kFewShorterNames = 4;
+
+// The names shorter than the longest text, in order, up to `most` + 1 of
+// them (more than `most` is all the caller needs to know). Millions of names
+// are read in pieces side by side.
+std::vector<std::uint32_t> fewShorterNames(std::span<const std::string_view> names, std::size_t longestText,
+                                           std::size_t most) {
+  const std::size_t pieces = pieceCount(names.size(), kMinimumNamesPerPiece);
+  std::vector<std::vector<std::uint32_t>> found(pieces);
+  forEachPiece(pieces, [&](std::size_t piece) {
+    std::vector<std::uint32_t> shorter;
+    const auto last = static_cast<std::uint32_t>(names.size() * (piece + 1) / pieces);
+    for (auto i = static_cast<std::uint32_t>(names.size() * piece / pieces); i < last && shorter.size() <= most; ++i) {
+      if (names[i].size() < longestText) shorter.push_back(i);
+    }
+    found[piece] = std::move(shorter);
+  });
+  std::vector<std::uint32_t> shorter;
+  for (const std::vector<std::uint32_t>& piece : found) {
+    shorter.insert(shorter.end(), piece.begin(), piece.end());
+    if (shorter.size() > most) {
+      shorter.resize(most + 1);
+      break;
+    }
+  }
+  return shorter;
+}
+
+// The events of the distinct texts that contain the name, read text by text.
+Sum sumOfTextsHolding(std::string_view name, Texts players, const TextWeights& weights) {
+  Sum sum;
+  for (std::uint32_t g = 0; g < players.size(); ++g) {
+    if (containsText(players[g], name)) sum.add(weights.of(g));
+  }
+  return sum;
+}
+
+bool noEvents(const Sum& sum) {
+  return std::all_of(sum.count.begin(), sum.count.end(), [](Count c) { return c == 0; });
+}
+
 }  // namespace
 
 FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::string_view> names,
                          Index index)
+    : FlagCredits(events, names, nullptr, index) {}
+
+FlagCredits::FlagCredits(const FlagEventIndex& events, const NameIds& names, Index index)
+    : FlagCredits(events, names.names(), &names, index) {}
+
+FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::string_view> names,
+                         const NameIds* lookup, Index index)
     : creditOf_(names.size()), credits_(1) {
   if (names.empty()) return;
   const PlayerTexts texts(events.players);
@@ -501,34 +599,44 @@ FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::stri
     nameBytes += names[i].size();
     manyNameBytes = nameBytes * 8 >= textBytes;
   }
-  const TextFilter filter = filterOf(players, textBytes, manyNameBytes);
-  const LongestTexts longest(players, longestText);
+  // A few names shorter than the longest text are sought directly, unless
+  // one index was asked for: then every name goes through that one.
+  const std::vector<std::uint32_t> shorter =
+      fewShorterNames(names, longestText, index == Index::Smaller ? kFewShorterNames : 0);
+  const bool shorterDirectly = index == Index::Smaller && shorter.size() <= kFewShorterNames;
   DistinctNames distinct;
   std::vector<EqualText> equal;
-  distinctCandidates(names, filter, longest, distinct, equal);
-  // The names that only an equal text holds: that text's events.
-  std::vector<std::uint32_t> creditOfEqual(equal.size(), 0);
-  if (!equal.empty()) {
-    const TextWeights weights(events);
-    credits_.reserve(credits_.size() + equal.size());
-    for (std::size_t e = 0; e < equal.size(); ++e) {
-      const Sum sum = weights.of(equal[e].group);
-      if (std::all_of(sum.count.begin(), sum.count.end(), [](Count c) { return c == 0; })) continue;
-      creditOfEqual[e] = static_cast<std::uint32_t>(credits_.size());
-      credits_.push_back(creditOf(sum));
-    }
+  if (lookup != nullptr) equal = equalByLookup(*lookup, players, longestText);
+  if (lookup == nullptr || !shorterDirectly) {
+    std::optional<TextFilter> filter;
+    if (!shorterDirectly) filter.emplace(filterOf(players, textBytes, manyNameBytes));
+    std::optional<LongestTexts> longest;
+    if (lookup == nullptr) longest.emplace(players, longestText);
+    distinctCandidates(names, filter ? &*filter : nullptr, longest ? &*longest : nullptr, longestText, distinct,
+                       equal);
   }
-  const auto markEqual = [&] {
-    for (std::size_t e = 0; e < equal.size(); ++e) {
-      if (creditOfEqual[e] != 0) creditOf_.mark(equal[e].name);
-    }
+  // The names that only an equal text holds: that text's events; and the
+  // few shorter names sought directly: the events of the texts holding them.
+  struct Given {
+    std::uint32_t name;
+    std::uint32_t credit;
+  };
+  std::vector<Given> given;
+  const TextWeights weights(events);
+  const auto give = [&](std::uint32_t name, const Sum& sum) {
+    if (!noEvents(sum)) given.push_back({name, numberOf(creditOf(sum))});
+  };
+  for (const EqualText& e : equal) give(e.name, weights.of(e.group));
+  if (shorterDirectly) {
+    for (const std::uint32_t name : shorter) give(name, sumOfTextsHolding(names[name], players, weights));
+  }
+  const auto markGiven = [&] {
+    for (const Given& g : given) creditOf_.mark(g.name);
     creditOf_.settle(0);
-    for (std::size_t e = 0; e < equal.size(); ++e) {
-      if (creditOfEqual[e] != 0) creditOf_.of(equal[e].name) = creditOfEqual[e];
-    }
+    for (const Given& g : given) creditOf_.of(g.name) = g.credit;
   };
   if (distinct.sorted.empty()) {
-    if (!equal.empty()) markEqual();
+    if (!given.empty()) markGiven();
     return;
   }
 
@@ -568,20 +676,31 @@ FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::stri
     if (found == kNone) continue;
     const std::uint32_t s = sums.sumOfName[found];
     const Sum& sum = sums.sums[s];
-    if (std::all_of(sum.count.begin(), sum.count.end(), [](Count c) { return c == 0; })) continue;
-    if (creditOfSum[s] == kNone) {
-      creditOfSum[s] = static_cast<std::uint32_t>(credits_.size());
-      credits_.push_back(creditOf(sum));
-    }
+    if (noEvents(sum)) continue;
+    if (creditOfSum[s] == kNone) creditOfSum[s] = numberOf(creditOf(sum));
     creditOfDistinct[d] = creditOfSum[s];
   }
   for (const DistinctNames::Member& member : distinct.members) {
     if (creditOfDistinct[member.distinct] != 0) creditOf_.mark(member.name);
   }
-  markEqual();
+  markGiven();
   for (const DistinctNames::Member& member : distinct.members) {
     if (const std::uint32_t c = creditOfDistinct[member.distinct]; c != 0) creditOf_.of(member.name) = c;
   }
+}
+
+std::uint32_t FlagCredits::numberOf(const Credit& credit) {
+  std::uint64_t h = 0;
+  for (std::size_t k = 0; k < kFlagKindCount; ++k) {
+    h = (h + static_cast<std::uint64_t>(credit.count[k]) * 4 + static_cast<std::uint64_t>(credit.lastTeam[k])) *
+        0x9E3779B97F4A7C15ULL;
+  }
+  std::uint32_t& recent = recentCredits_[h >> 56];
+  if (recent == 0 || !(credits_[recent] == credit)) {
+    recent = static_cast<std::uint32_t>(credits_.size());
+    credits_.push_back(credit);
+  }
+  return recent;
 }
 
 }  // namespace korvex

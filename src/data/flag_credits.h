@@ -13,6 +13,8 @@
 
 namespace korvex {
 
+class NameIds;
+
 // The six flag kinds, in the order in which SplitByColor asks for them.
 inline constexpr std::size_t kFlagKindCount = 6;
 inline constexpr std::array<std::string_view, kFlagKindCount> kFlagKinds = {
@@ -36,6 +38,7 @@ class FlagCredits {
     std::array<Count, kFlagKindCount> count{};
     // The team named by the last counted event of each kind that names one.
     std::array<Team, kFlagKindCount> lastTeam{};
+    bool operator==(const Credit&) const = default;
   };
 
   // Which side the automaton is built over; the smaller one unless a test
@@ -44,6 +47,13 @@ class FlagCredits {
 
   FlagCredits(const FlagEventIndex& events, std::span<const std::string_view> names,
               Index index = Index::Smaller);
+  // The credits of names.names(), by number. A name as long as the longest
+  // text is held by an equal text only: the texts of that length are looked
+  // up among the names, so the work for such names goes by the flag events,
+  // not by the names (with millions of names, most are of that length and in
+  // no text). Meant for while the names' look-up is there (see
+  // NameIds::releaseLookup), or it is built again first.
+  FlagCredits(const FlagEventIndex& events, const NameIds& names, Index index = Index::Smaller);
 
   // The credit of names[i].
   const Credit& credit(std::size_t i) const {
@@ -67,10 +77,19 @@ class FlagCredits {
   }
 
  private:
+  FlagCredits(const FlagEventIndex& events, std::span<const std::string_view> names, const NameIds* lookup,
+              Index index);
+
   // By name: its credit; names not marked (most of millions, which no text
   // holds) have the empty credit 0.
   MarkedNumbers creditOf_;
   std::vector<Credit> credits_;
+  // The number of a credit in credits_, added unless it is one of the
+  // recent ones: names often share theirs (most names in flag texts have an
+  // event or two alike), and one copy each would be fresh memory by the
+  // megabyte.
+  std::uint32_t numberOf(const Credit& credit);
+  std::array<std::uint32_t, 256> recentCredits_{};
 };
 
 }  // namespace korvex

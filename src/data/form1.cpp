@@ -49,17 +49,15 @@ const FirstRecords& Form1::firstKills() {
 
 void Form1::buildIndexes() {
   killIndex();
+  // The credits of the kill names look the flag texts up among the names,
+  // so they come while the names' lookup is there.
+  flagEventIndex();
+  killNameCredits();
   // Without roster rows from before to look up, no kill table's name is
   // looked up again in this analysis: the lookup's slots (with millions of
   // names, tens of megabytes) go before the first kills take their room.
   if (List7.count() == 0) killNames.releaseLookup();
-  forEachPiece(2, [this](std::size_t piece) {
-    if (piece == 0) {
-      firstKills();
-    } else {
-      flagEventIndex();
-    }
-  });
+  firstKills();
 }
 
 void Form1::releaseTeamPlacementData() {
@@ -83,7 +81,7 @@ const FlagCredits& Form1::killNameCredits() {
   const std::array<std::uint64_t, 3> versions{killIndexBuilds_, List5.version(), List6.version()};
   if (!killNameCredits_ || versions != killNameCreditsVersions_) {
     killNameCredits_.reset();  // the old one's memory goes first
-    killNameCredits_ = std::make_unique<FlagCredits>(events, index.names().names());
+    killNameCredits_ = std::make_unique<FlagCredits>(events, index.names());
     killNameCreditsVersions_ = versions;
   }
   return *killNameCredits_;

@@ -21,8 +21,7 @@ namespace korvex {
 // The working data of an analysis: the ten tables and the player slots.
 // A plain object; nothing ever displays it.
 //
-// Threads: used from one thread at a time, but for buildIndexes(), which
-// works out its indexes side by side, and for the recognition stage
+// Threads: used from one thread at a time, but for the recognition stage
 // (RecordEvents), which fills the kill table's names beside the other
 // tables and the flag-event index.
 class Form1 {
@@ -82,10 +81,12 @@ class Form1 {
   // The kill index's firstKills(), worked out on first use after each build
   // of the index.
   const FirstRecords& firstKills();
-  // Works out the kill index with its first kills, and the flag-event index,
-  // side by side: the roster, team placement and the statistics read them
-  // all. Neither reads what the other writes. Without roster rows to look
-  // up, killNames' lookup is released first (see NameIds::releaseLookup).
+  // Works out the kill index, the flag-event index, the credits of the kill
+  // index's names (killNameCredits, which look the flag texts up among the
+  // names while their lookup is there) and the first kills: the roster, team
+  // placement and the statistics read them all. Without roster rows to look
+  // up, killNames' lookup is released before the first kills take their
+  // room (see NameIds::releaseLookup).
   void buildIndexes();
   // Frees what only team placement reads, the first kills and the roster's
   // numbers (the statistics, which come after it, need neither): with

@@ -12,6 +12,7 @@
 #include "core/test_names.h"
 #include "reference/literal_form.h"
 #include "data/flag_credits.h"
+#include "data/name_ids.h"
 #include "test_support_records.h"
 
 namespace korvex {
@@ -147,19 +148,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 // For every name and kind, FlagCredits over either index gives the count and
 // team slot that the literal GetFlagInfo gives, and teamAfter the slot after
-// GetFlagInfo over all kinds in a random order.
+// GetFlagInfo over all kinds in a random order. The names are credited as
+// given, and as the distinct names of a look-up (which finds the names as
+// long as the longest text by the texts); with the smaller index, a few
+// names shorter than the longest text are sought in the texts directly.
 void expectCreditsOfGetFlagInfo(Events& events, const std::vector<std::string>& names, RandomRecords& random) {
   const std::vector<std::string> before = {"", "Red", "Blue"};
   const std::vector<std::string_view> views(names.begin(), names.end());
-  for (const Index index : {Index::Names, Index::Texts}) {
-    SCOPED_TRACE(indexName(index));
-    const FlagCredits credits(events.form.flagEventIndex(), views, index);
+  NameIds lookup;
+  std::vector<std::uint32_t> idOf;
+  for (const std::string_view name : views) idOf.push_back(lookup.intern(name));
+  for (const bool byLookup : {false, true}) {
+   for (const Index index : kIndexes) {
+    SCOPED_TRACE(indexName(index) + (byLookup ? ", names by look-up" : ", names as given"));
+    const FlagCredits credits = byLookup ? FlagCredits(events.form.flagEventIndex(), lookup, index)
+                                         : FlagCredits(events.form.flagEventIndex(), views, index);
     for (std::size_t i = 0; i < names.size(); ++i) {
       SCOPED_TRACE("name \"" + names[i] + "\"");
+      const FlagCredits::Credit& credit = credits.credit(byLookup ? idOf[i] : i);
       for (std::size_t k = 0; k < kFlagKindCount; ++k) {
         const std::string start = random.pick(before);
         const Credited literal = byGetFlagInfo(events.literal, names[i], kFlagKinds[k], start);
-        const Credited fast{credits.credit(i).count[k], teamText(credits.credit(i).lastTeam[k], start)};
+        const Credited fast{credit.count[k], teamText(credit.lastTeam[k], start)};
         ASSERT_EQ(fast, literal) << kFlagKinds[k];
       }
       std::array<std::size_t, kFlagKindCount> order;
@@ -168,8 +178,9 @@ void expectCreditsOfGetFlagInfo(Events& events, const std::vector<std::string>& 
       const std::string start = random.pick(before);
       events.literal.slots.strTeam[kSlot] = start;
       for (std::size_t k : order) literal::GetFlagInfo(events.literal, names[i], std::string(kFlagKinds[k]), kSlot);
-      ASSERT_EQ(FlagCredits::teamAfter(credits.credit(i), order, start), events.literal.slots.strTeam[kSlot]);
+      ASSERT_EQ(FlagCredits::teamAfter(credit, order, start), events.literal.slots.strTeam[kSlot]);
     }
+   }
   }
 }
 
