@@ -173,4 +173,18 @@ void Form1::appendNames(Table& table, std::span<const std::uint32_t> ids) {
   noteIds();
 }
 
+void Form1::appendRowsOf(Table& table, const Table& from, std::span<const std::size_t> rows,
+                         std::span<const std::uint32_t> ids) {
+  if (rows.empty()) return;
+  const bool known = knowsAllRowsOf(table);
+  RowVector views;
+  views.growUninitialized(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) views[i] = from.row(rows[i]);
+  table.appendStored(std::move(views));
+  if (!known) return;
+  PageBackedVector<std::uint32_t>& cached = rowIdsOf(table).ids;
+  cached.reserve(cached.size() + rows.size());
+  for (const std::size_t r : rows) cached.push_back(ids[r]);
+}
+
 }  // namespace korvex

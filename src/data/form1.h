@@ -99,6 +99,11 @@ class Form1 {
   // appendName would one by one; a table of views takes them in one piece,
   // as their numbers when the index's names are killNames.
   void appendNames(Table& table, std::span<const std::uint32_t> ids);
+  // Appends these rows of another table (views, kept as they are) with their
+  // numbers in the kill index (ids[r] for row r of from), in order, as appendName
+  // would one by one, to a table of views.
+  void appendRowsOf(Table& table, const Table& from, std::span<const std::size_t> rows,
+                    std::span<const std::uint32_t> ids);
   // Frees the kill index once its tables have changed (as when the
   // statistics take their records out), with the credits and row numbers
   // worked out from it: a later use builds them again anyway, and with

@@ -92,9 +92,7 @@ void SplitByColor(Form1& form) {
   form.nameIdsOf(form.List8);
   form.nameIdsOf(form.List9);
   for (const auto& [table, rows] : {std::pair{&form.List8, &toBlue}, std::pair{&form.List9, &toRed}}) {
-    for (const std::vector<std::size_t>& piece : *rows) {
-      for (const std::size_t i : piece) form.appendName(*table, roster.row(i), ids[i]);
-    }
+    for (const std::vector<std::size_t>& piece : *rows) form.appendRowsOf(*table, roster, piece, ids);
   }
 }
 

@@ -219,7 +219,9 @@ TEST(TeamResolution, ASecondRunGivesTheSameTeams) {
 }
 
 // Over random small record sets, SplitByColor and each of three passes give
-// the tables and team slots of the reference.
+// the tables and team slots of the reference; in some, the roster and the
+// team tables start with rows an earlier analysis left, names of the kill
+// table among them and names outside it.
 TEST(TeamResolution, MatchesTheReferenceOnRandomRecords) {
   const std::vector<std::string> names = {"", "a", "b", "ab", "ba", "aab", "bHimself"};
   for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
@@ -239,6 +241,16 @@ TEST(TeamResolution, MatchesTheReferenceOnRandomRecords) {
     }
     Form1 fast;
     literal::LiteralForm plain;
+    if (random.chance(30)) {
+      for (const auto& [fastTable, plainTable] : {std::pair{&fast.List7, &plain.List7}, std::pair{&fast.List8, &plain.List8},
+                                                  std::pair{&fast.List9, &plain.List9}}) {
+        for (std::size_t r = random.below(4); r > 0; --r) {
+          const std::string row = random.chance(50) ? random.pick(names) : random.tinyText(3) + "X";
+          fastTable->append(row);
+          plainTable->append(row);
+        }
+      }
+    }
     addKills(fast, kills);
     addFlags(fast, flags);
     GetIndividualPlayers(fast);
