@@ -65,15 +65,6 @@ void WeaponTallies::assignCounted(std::size_t slot, std::span<const std::uint8_t
   bySlot_[slot].replace(tallies.data(), used);
 }
 
-std::uint64_t WeaponTallies::weaponsOf(std::size_t slot) const {
-  const SlotTallies& tallies = bySlot_[slot];
-  std::uint64_t weapons = 0;
-  for (std::size_t place = 0; place < tallies.size(); ++place) {
-    if (tallies.countAt(place) != 0) weapons |= std::uint64_t{1} << tallies.weaponAt(place);
-  }
-  return weapons;
-}
-
 std::size_t WeaponTallies::SlotTallies::placeOf(std::size_t weapon) const {
   if (size_ == 1) return weapon_ == weapon ? 0 : 1;
   for (std::size_t i = 0; i < size_; ++i) {

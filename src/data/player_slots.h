@@ -36,7 +36,14 @@ class WeaponTallies {
   void assignCounted(std::size_t slot, std::span<const std::uint8_t> weapons);
   // The weapons of the slot's tallies that are not 0: bit w for
   // kWeaponMethods[w]. Tells in one read which tallies need looking up.
-  std::uint64_t weaponsOf(std::size_t slot) const;
+  std::uint64_t weaponsOf(std::size_t slot) const {
+    const SlotTallies& tallies = bySlot_[slot];
+    std::uint64_t weapons = 0;
+    for (std::size_t place = 0; place < tallies.size(); ++place) {
+      if (tallies.countAt(place) != 0) weapons |= std::uint64_t{1} << tallies.weaponAt(place);
+    }
+    return weapons;
+  }
 
   std::size_t size() const { return bySlot_.size(); }
   void resize(std::size_t slots) { bySlot_.resize(slots); }

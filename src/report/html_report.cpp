@@ -245,9 +245,13 @@ class ReportText {
           const auto flags = numbers_.flags(s);
           RowWriter row(out, rowBytes(s, flags.size() + 1));
           rowStart(row, s);
-          for (Count count : flags) countCell(row, count);
+          Count total = 0;  // flagTotal(s), from the counts at hand
+          for (Count count : flags) {
+            countCell(row, count);
+            total += count;
+          }
           row.put(kBoldCellStart);
-          row.putCount(numbers_.flagTotal(s));
+          row.putCount(total);
           row.put(kCellEnd);
           rowEnd(row);
         },

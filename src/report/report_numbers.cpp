@@ -13,12 +13,6 @@ Count parseCount(std::string_view text) {
 
 }  // namespace
 
-Count ReportNumbers::flagTotal(std::size_t row) const {
-  Count total = 0;
-  for (Count count : flags(row)) total += count;
-  return total;
-}
-
 bool ReportNumbers::shownIn(const ClassTable& table, std::size_t row) const {
   // Most players have a tally or two: the others are 0 without a look-up.
   const std::uint64_t weapons = slots_.intWeaponKills.weaponsOf(row);

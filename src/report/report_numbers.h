@@ -47,7 +47,12 @@ class ReportNumbers {
     return {slots_.intFlagGrabs[row],   slots_.intFCDefends[row],   slots_.intFlagCaptures[row],
             slots_.intFlagDefends[row], slots_.intBaseDefends[row], slots_.intFCKills[row]};
   }
-  Count flagTotal(std::size_t row) const;
+  // Inline, as the cells beside it: the report reads it twice a player.
+  Count flagTotal(std::size_t row) const {
+    Count total = 0;
+    for (Count count : flags(row)) total += count;
+    return total;
+  }
   Count cell(const ClassCell& cell, std::size_t row) const {
     return cell ? slots_.intWeaponKills(*cell, row) : slots_.intSentKill[row];
   }
