@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -11,10 +12,11 @@ namespace korvex {
 
 using Count = std::int64_t;  // counts never wrap, however long the log
 
-// One count per slot. The counts take 4 bytes each while every one of them
-// fits in 4, and 8 from the first that does not (the column widens once,
-// for good): with hundreds of thousands of players, ten columns of counts
-// take half the memory, and no count is ever cut short.
+// One count per slot. The counts take 2 bytes each while every one of them
+// fits in 2, 4 while they fit in 4, and 8 from the first that does not
+// (the column widens for good): with hundreds of thousands of players, most
+// of whom count a few kills, ten columns of counts take a quarter of the
+// memory, and no count is ever cut short.
 //
 // Threads: as a std::vector, and distinct slots may be set from several
 // threads at once only with counts that fit (see makeRoomFor): a count that
@@ -41,44 +43,64 @@ class CountColumn {
     std::size_t slot_;
   };
 
-  std::size_t size() const { return wide_ ? wideCounts_.size() : narrowCounts_.size(); }
+  std::size_t size() const { return slots_; }
   // New slots count 0.
-  void resize(std::size_t slots) {
-    if (wide_) {
-      wideCounts_.resize(slots, 0);
-    } else {
-      narrowCounts_.resize(slots, 0);
+  void resize(std::size_t slots);
+  Count operator[](std::size_t slot) const {
+    switch (width_) {
+      case Width::Two:
+        return two_[slot];
+      case Width::Four:
+        return four_[slot];
+      case Width::Eight:
+        break;
     }
+    return eight_[slot];
   }
-  Count operator[](std::size_t slot) const { return wide_ ? wideCounts_[slot] : narrowCounts_[slot]; }
   Reference operator[](std::size_t slot) { return {*this, slot}; }
   void set(std::size_t slot, Count value) {
-    if (!wide_ && fitsNarrow(value)) {
-      narrowCounts_[slot] = static_cast<std::int32_t>(value);
-      return;
+    if (widthOf(value) > width_) widenTo(widthOf(value));
+    switch (width_) {
+      case Width::Two:
+        two_[slot] = static_cast<std::int16_t>(value);
+        return;
+      case Width::Four:
+        four_[slot] = static_cast<std::int32_t>(value);
+        return;
+      case Width::Eight:
+        eight_[slot] = value;
+        return;
     }
-    widen();
-    wideCounts_[slot] = value;
   }
   // Sets every slot's count.
   void fill(Count value);
   // Widens the column now unless counts from -bound to bound (bound >= 0)
-  // all fit: for
-  // before several threads set its slots at once.
+  // all fit: for before several threads set its slots at once.
   void makeRoomFor(Count bound) {
-    if (!fitsNarrow(bound) || !fitsNarrow(-bound)) widen();
+    const Width needed = std::max(widthOf(bound), widthOf(-bound));
+    if (needed > width_) widenTo(needed);
   }
-  bool wide() const { return wide_; }
+  // The bytes each count takes now: 2, 4 or 8.
+  std::size_t bytesPerCount() const { return width_ == Width::Two ? 2 : width_ == Width::Four ? 4 : 8; }
 
  private:
-  static bool fitsNarrow(Count value) {
-    return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
+  enum class Width : std::uint8_t { Two, Four, Eight };
+  static Width widthOf(Count value) {
+    if (value >= std::numeric_limits<std::int16_t>::min() && value <= std::numeric_limits<std::int16_t>::max()) {
+      return Width::Two;
+    }
+    if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) {
+      return Width::Four;
+    }
+    return Width::Eight;
   }
-  void widen();
+  void widenTo(Width width);
 
-  bool wide_ = false;
-  PageBackedVector<std::int32_t> narrowCounts_;  // while !wide_
-  PageBackedVector<Count> wideCounts_;           // once wide_
+  Width width_ = Width::Two;
+  std::size_t slots_ = 0;
+  PageBackedVector<std::int16_t> two_;   // while width_ is Two
+  PageBackedVector<std::int32_t> four_;  // while width_ is Four
+  PageBackedVector<Count> eight_;        // once width_ is Eight
 };
 
 }  // namespace korvex

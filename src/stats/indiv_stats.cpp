@@ -135,17 +135,13 @@ class StatsPass {
       ++sentryCount[id];
     }
 
-    // A player's counts are its own: many players are counted in pieces
-    // side by side. The team slots (a Blue and a Red player share the one
-    // of their row) and the progress go in order after.
+    // A player's credits and sentry kills are its own: many players are
+    // looked up in pieces side by side. The flag counts, which may widen
+    // their columns, the team slots (a Blue and a Red player share the one
+    // of their row) and the progress go in order after; the sentry column
+    // widens first for its largest count.
     std::vector<const FlagCredits::Credit*> creditOf(players_.size());
-    // A flag count is at most the flag events, a sentry count the sentry
-    // kills: a column these may not fit in widens before the pieces write it.
-    for (CountColumn* column : {&slots.intFlagGrabs, &slots.intFCDefends, &slots.intFlagCaptures,
-                                &slots.intFlagDefends, &slots.intBaseDefends, &slots.intFCKills}) {
-      column->makeRoomFor(static_cast<Count>(form_.List5.count()));
-    }
-    slots.intSentKill.makeRoomFor(static_cast<Count>(form_.List10.count()));
+    slots.intSentKill.makeRoomFor(sentryCount.empty() ? 0 : *std::max_element(sentryCount.begin(), sentryCount.end()));
     const std::size_t pieces = pieceCount(players_.size(), kMinimumPlayersPerPiece);
     forEachPiece(pieces, [&](std::size_t piece) {
       const std::size_t first = players_.size() * piece / pieces;
@@ -153,10 +149,6 @@ class StatsPass {
       for (std::size_t s = first; s < last; ++s) {
         const FlagCredits::Credit& credit = credits.of(s);
         creditOf[s] = &credit;
-        CountColumn* flagColumns[kFlagKindCount] = {&slots.intFlagGrabs,    &slots.intFCDefends,
-                                                    &slots.intFlagCaptures, &slots.intFlagDefends,
-                                                    &slots.intBaseDefends,  &slots.intFCKills};
-        for (std::size_t c = 0; c < kFlagKindCount; ++c) flagColumns[c]->set(s, credit.count[kColumnKinds[c]]);
         const std::uint32_t sentryId = sentryNames.find(players_.name(s));
         slots.intSentKill[s] = sentryId == NameIds::kNone ? 0 : sentryCount[sentryId];
       }
@@ -166,7 +158,11 @@ class StatsPass {
     std::size_t rows = 0;
     for (std::size_t s = 0; s < players_.size(); ++s) rows = std::max(rows, players_.teamRow(s) + 1);
     slots.ensure(rows);
+    CountColumn* const flagColumns[kFlagKindCount] = {&slots.intFlagGrabs,    &slots.intFCDefends,
+                                                      &slots.intFlagCaptures, &slots.intFlagDefends,
+                                                      &slots.intBaseDefends,  &slots.intFCKills};
     for (std::size_t s = 0; s < players_.size(); ++s) {
+      for (std::size_t c = 0; c < kFlagKindCount; ++c) flagColumns[c]->set(s, creditOf[s]->count[kColumnKinds[c]]);
       const std::size_t row = players_.teamRow(s);
       slots.strTeam.set(row, FlagCredits::teamAfter(*creditOf[s], kColumnKinds, slots.strTeam[row]));
     }

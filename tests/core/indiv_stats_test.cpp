@@ -176,6 +176,22 @@ TEST(IndivStats, ATeamKillIsAFragAndADeath) {
   EXPECT_EQ(run.tally(0, "Rail Gun"), 1);
 }
 
+// Flag and sentry counts past what 2 bytes hold, worked out side by side:
+// their columns widen for them. (Frags and deaths count in one walk and
+// widen as CountColumn's own tests show.)
+TEST(IndivStats, FlagAndSentryCountsPastTwoBytesComeOutWhole) {
+  constexpr Count kMany = 33'000;
+  Tables setup{{"Anna"}, {"Bert"}, {{"Anna", "Bert", "Rail Gun"}}};
+  for (Count i = 0; i < kMany; ++i) {
+    setup.flags.push_back({"Anna", "Flag Capture (Red)"});
+    setup.sentries.push_back("Bert");
+  }
+  const StatsRun run(setup);
+  run.expectSameAsReference();
+  EXPECT_EQ(countsOf(run.slots(), 0), (Counts{1, 0, 0, 0, 0, kMany, 0, 0, 0, 0}));
+  EXPECT_EQ(countsOf(run.slots(), 1), (Counts{0, 1, 0, 0, 0, 0, 0, 0, 0, kMany}));
+}
+
 TEST(IndivStats, DeathsIncludeSuicidesAndSuicidesLeaveTheKillTable) {
   const StatsRun run({{"Eve"},
                       {},
