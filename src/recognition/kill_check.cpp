@@ -98,6 +98,9 @@ void appendNumbered(NameIds& names, NameIds RecognizedLines::*runNames,
     for (const NumberedColumn& column : columns) column.table.appendCodes(std::move(runs[0].*column.codes));
     first = 1;
   }
+  // The later runs' names join by their text alone: their own look-up slots
+  // go before the table grows to take them in.
+  for (std::size_t i = first; i < runs.size(); ++i) (runs[i].*runNames).releaseLookup();
   bool besideDone = !beside;
   std::vector<const std::vector<std::uint32_t>*> toTables(runs.size());
   for (std::size_t i = first; i < runs.size(); ++i) {
