@@ -198,6 +198,31 @@ struct Contribution {
   bool takeBack;
 };
 
+// A text along a chain of names inside each other meets thousands of them,
+// in a few runs of rising places (or in one of falling places): those are
+// merged (or turned round) instead of sorted.
+constexpr std::size_t kMostRunsMerged = 8;
+
+void sortPlaces(std::vector<std::uint32_t>& places) {
+  std::size_t falls = 0;
+  for (std::size_t i = 1; i < places.size() && falls <= kMostRunsMerged; ++i) falls += places[i] < places[i - 1];
+  if (falls == 0) return;
+  if (falls > kMostRunsMerged) {
+    if (std::is_sorted(places.rbegin(), places.rend())) {
+      std::reverse(places.begin(), places.end());
+    } else {
+      std::sort(places.begin(), places.end());
+    }
+    return;
+  }
+  auto sortedEnd = places.begin();
+  while (sortedEnd != places.end()) {
+    auto runEnd = std::is_sorted_until(sortedEnd, places.end());
+    std::inplace_merge(places.begin(), sortedEnd, runEnd);
+    sortedEnd = runEnd;
+  }
+}
+
 // The contributions of texts [first, last), each in the bucket of its
 // place (places cut into buckets.size() ranges of about equal size).
 template <class Automaton>
@@ -212,7 +237,7 @@ void contributionsOf(const Automaton& automaton, const NearestNames& nearest,
   // Text g adds its weight at the places of the names it holds and takes it
   // back at the common ancestor of each two neighbours.
   const auto addText = [&](std::uint32_t g, std::vector<std::uint32_t>& held) {
-    std::sort(held.begin(), held.end());
+    sortPlaces(held);
     held.erase(std::unique(held.begin(), held.end()), held.end());
     for (std::size_t i = 0; i < held.size(); ++i) {
       note(held[i], g, false);
@@ -283,9 +308,17 @@ void addTexts(const Automaton& automaton, const NearestNames& nearest,
       noted[piece] = std::move(buckets);
     });
     forEachPiece(pieces, [&](std::size_t range) {
+      // A text's contributions to a range come one after another: its
+      // weight is worked out once for them (a text along a chain of names
+      // has thousands).
+      Sum weight;
+      std::uint32_t weightOf = kNone;
       for (const auto& piece : noted) {
         for (const Contribution& c : piece[range]) {
-          const Sum weight = weights.of(c.text);
+          if (c.text != weightOf) {
+            weight = weights.of(c.text);
+            weightOf = c.text;
+          }
           if (c.takeBack) {
             byPlace[c.place].subtractCounts(weight);
           } else {

@@ -247,15 +247,26 @@ TEST(FlagCredits, MatchesGetFlagInfoOnRandomLongNames) {
 }
 
 // The shapes of hostile logs, small enough for the literal routine: names
-// inside each other in long chains, many names behind one prefix, and
-// texts that hold every name.
+// inside each other in long chains, many names behind one prefix, texts
+// that hold every name, and texts that meet many names in the reverse of
+// their order.
 TEST(FlagCredits, MatchesGetFlagInfoOnHostileShapes) {
-  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+  for (std::uint32_t seed = 1; seed <= 54; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     RandomRecords random(seed);
     std::vector<std::string> names;
     std::function<std::string()> text;
-    switch (seed % 3) {
+    switch (seed % 4) {
+      case 3:  // the alphabet backwards, over names of one and two letters
+        for (char c = 'a'; c <= 'z'; ++c) names.push_back(std::string(1, c));
+        names.push_back("ba");
+        names.push_back("zy");
+        text = [&] {
+          std::string backwards;
+          for (int c = 'a' + static_cast<int>(random.below(26)); c >= 'a'; --c) backwards += static_cast<char>(c);
+          return random.chance(20) ? backwards + "a" + backwards : backwards;
+        };
+        break;
       case 0:  // chains: "", "a", "aa", ... with a stranger in some
         for (std::size_t k = 0; k <= 60; ++k) names.push_back(std::string(k, 'a') + (k % 7 == 0 ? "b" : ""));
         text = [&] { return std::string(random.below(70), 'a') + random.tinyText(2) + std::string(random.below(30), 'a'); };
