@@ -60,8 +60,9 @@ class RowPieces {
     }
     std::optional<BackgroundTask> handing;
     std::size_t set = 0;
-    for (std::size_t from = first; from < last; from += pieces * kBatchRowsPerPiece) {
-      const std::size_t rows = std::min(last - from, pieces * kBatchRowsPerPiece);
+    const std::size_t batchRows = pieces * batchRowsPerPiece(pieces);
+    for (std::size_t from = first; from < last; from += batchRows) {
+      const std::size_t rows = std::min(last - from, batchRows);
       std::vector<std::string>& texts = texts_[set];
       forEachPiece(pieces, [&](std::size_t piece) {
         // Appended apart from the vector, where the texts side by side
@@ -88,6 +89,13 @@ class RowPieces {
   // report; "unknown.txt" may still be written on the other.
   static constexpr std::size_t kWriteLane = 1;
   static constexpr std::size_t kBatchRowsPerPiece = 4096;
+  // The rows of a batch in all, past four pieces: the two sets of texts
+  // wait in memory whole, and on many cores full pieces would hold tens of
+  // megabytes of rows at once.
+  static constexpr std::size_t kBatchRows = 4 * kBatchRowsPerPiece;
+  static std::size_t batchRowsPerPiece(std::size_t pieces) {
+    return std::max(kBatchRowsPerPiece / 4, std::min(kBatchRowsPerPiece, kBatchRows / pieces));
+  }
 
   std::string& out_;
   const std::function<void(std::string_view)>& write_;
