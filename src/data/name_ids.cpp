@@ -111,7 +111,7 @@ void NameIds::releaseLookup() {
 
 void NameIds::restoreLookup() const {
   // At most half full, as intern() keeps the table.
-  slots_ = PageVector<std::uint64_t>::zeroed(std::bit_ceil(std::max<std::size_t>(64, (names_.size() + 1) * 2)));
+  slots_ = PageVector<std::uint64_t>::zeroed(std::bit_ceil(std::max(kFewestSlots, (names_.size() + 1) * 2)));
   placeAll();
 }
 
@@ -129,7 +129,7 @@ void NameIds::place(std::uint64_t slot) const {
 void NameIds::grow() {
   if (slots_.empty()) {
     if (names_.empty()) {
-      slots_ = PageVector<std::uint64_t>::zeroed(64);
+      slots_ = PageVector<std::uint64_t>::zeroed(kFewestSlots);
     } else {
       restoreLookup();
     }

@@ -79,6 +79,8 @@ class NameIds {
   // More probes than this for one operation, at a load of at most one
   // half, do not happen by chance.
   static constexpr std::size_t kLongProbe = 200;
+  // The slots of a table that has any.
+  static constexpr std::size_t kFewestSlots = 64;
 
   // find() with the name's hash h, once the slots are there.
   std::uint32_t findHashed(std::string_view name, std::uint64_t h) const;

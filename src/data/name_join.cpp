@@ -9,33 +9,61 @@ namespace korvex {
 namespace {
 
 // Fewer names than this a thread are joined on one.
-constexpr std::size_t kMinimumNamesPerThread = 64 * 1024;
+constexpr std::size_t kMinimumNamesPerThread = 16 * 1024;
 // Pieces a thread: a thread that was busy with other work on joining takes
 // its share of the rest.
 constexpr std::size_t kPiecesPerThread = 4;
 
 }  // namespace
 
-NameJoin::NameJoin(NameIds& into, const NameIds& from, std::uint32_t* ids)
-    : NameJoin(into, from, ids, pieceCount(from.size(), kMinimumNamesPerThread)) {}
+NameJoin::NameJoin(NameIds& into, const NameIds& from, std::uint32_t* ids, std::size_t laterNames)
+    : NameJoin(into, from, ids, Threads{pieceCount(from.size(), kMinimumNamesPerThread)}, laterNames) {}
 
-NameJoin::NameJoin(NameIds& into, const NameIds& from, std::uint32_t* ids, std::size_t threads)
+NameJoin::NameJoin(NameIds& into, const NameIds& from, std::uint32_t* ids, Threads threads,
+                   std::size_t laterNames)
     : into_(into), from_(from), ids_(ids), before_(into.size()) {
-  if (threads <= 1 || !canShare()) return;
-  // Room for every name of `from`, at the table's load: no piece grows it.
-  const std::size_t after = before_ + from.size();
-  if (into.slots_.empty()) into.grow();
-  while ((after + 1) * 2 > into.slots_.size()) into.grow();
-  if (into.slots_.size() > UINT32_MAX) return;  // claimed_ holds slots in 32 bits
-  into.names_.reserve(after);
-  claimed_.reset(new std::uint32_t[from.size()]);
-  const std::size_t count = threads * kPiecesPerThread;
+  if (threads.count <= 1 || !canShare()) return;
+  // Room for every name of `from` (and of the joins to follow), at the
+  // table's load: no piece grows it.
+  namesAfter_ = before_ + from.size() + std::min(laterNames, std::size_t{UINT32_MAX});
+  slotsAfter_ = into.slots_.empty() ? NameIds::kFewestSlots : into.slots_.size();
+  while ((namesAfter_ + 1) * 2 > slotsAfter_) slotsAfter_ *= 2;
+  if (slotsAfter_ > UINT32_MAX) return;  // claimed_ holds slots in 32 bits
+  const std::size_t count = threads.count * kPiecesPerThread;
   pieces_.resize(count);
   for (std::size_t p = 0; p < count; ++p) {
     pieces_[p].first = from.size() * p / count;
     pieces_[p].last = from.size() * (p + 1) / count;
   }
   sideBySide_ = true;
+}
+
+bool NameJoin::prepared() {
+  int state = kNotMade;
+  if (room_.compare_exchange_strong(state, kMaking)) {
+    try {
+      prepare();
+    } catch (...) {
+      room_.store(kFailed);
+      room_.notify_all();
+      throw;
+    }
+    room_.store(kMade);
+    room_.notify_all();
+    return true;
+  }
+  while (state == kMaking) {
+    room_.wait(kMaking);
+    state = room_.load();
+  }
+  return state == kMade;
+}
+
+void NameJoin::prepare() {
+  if (into_.slots_.empty()) into_.grow();
+  while (into_.slots_.size() < slotsAfter_) into_.grow();
+  into_.names_.reserve(namesAfter_);
+  claimed_.reset(new std::uint32_t[from_.size()]);
 }
 
 bool NameJoin::canShare() const {
@@ -49,6 +77,7 @@ void NameJoin::piece(std::size_t p) {
     into_.internAll(from_.names(), ids_);
     return;
   }
+  if (!prepared()) return;  // the piece that failed to make room throws
   Piece& piece = pieces_[p];
   std::uint64_t* const slots = into_.slots_.data();
   const std::size_t mask = into_.slots_.size() - 1;
@@ -95,6 +124,7 @@ void NameJoin::piece(std::size_t p) {
 
 void NameJoin::finish() {
   if (!sideBySide_) return;
+  prepared();  // (when there were no names to look up)
   if (longProbe_.load(std::memory_order_relaxed)) {
     takeBackClaims();
     sideBySide_ = false;

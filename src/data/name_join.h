@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <exception>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,7 +20,8 @@ namespace korvex {
 //   forEachPiece(join.pieces(), [&](std::size_t p) { join.piece(p); });
 //   join.finish();
 //
-// Each piece looks its names up in `into` and claims an empty slot for each
+// The first piece to start makes room in `into` for every name of `from`
+// (the others wait for it meanwhile); each piece looks its names up in `into` and claims an empty slot for each
 // name it lacks, marked with a stand-in number; finish() gives the new names
 // their numbers in from's order and their place among into's names. The
 // names of one NameIds are distinct, so no two pieces claim a slot for the
@@ -34,10 +36,16 @@ namespace korvex {
 // may use either table from the constructor until finish() has returned.
 class NameJoin {
  public:
-  // Shares the work among as many threads as from's names are worth.
-  NameJoin(NameIds& into, const NameIds& from, std::uint32_t* ids);
+  struct Threads {
+    std::size_t count;
+  };
+
+  // Shares the work among as many threads as from's names are worth. When
+  // more joins are to follow, laterNames says how many names they bring at
+  // most: the room is made for them too, at once, rather than in steps.
+  NameJoin(NameIds& into, const NameIds& from, std::uint32_t* ids, std::size_t laterNames = 0);
   // Shares it among `threads` threads (one: internAll).
-  NameJoin(NameIds& into, const NameIds& from, std::uint32_t* ids, std::size_t threads);
+  NameJoin(NameIds& into, const NameIds& from, std::uint32_t* ids, Threads threads, std::size_t laterNames = 0);
   NameJoin(const NameJoin&) = delete;
   NameJoin& operator=(const NameJoin&) = delete;
 
@@ -52,6 +60,9 @@ class NameJoin {
   };
 
   bool canShare() const;
+  // Makes the room once, whichever piece comes first; false when that failed.
+  bool prepared();
+  void prepare();
   // Empties the slots the pieces claimed: `into` is then as before them.
   void takeBackClaims();
   // The numbers and names of the new names of one piece, the first of them
@@ -65,6 +76,10 @@ class NameJoin {
   bool sideBySide_ = false;
   std::vector<Piece> pieces_;
   std::unique_ptr<std::uint32_t[]> claimed_;  // by from's name: the slot it claimed
+  std::size_t namesAfter_ = 0;  // room for this many names is made
+  std::size_t slotsAfter_ = 0;  // into's slots once the room is made
+  enum Room : int { kNotMade, kMaking, kMade, kFailed };
+  std::atomic<int> room_{kNotMade};
   std::atomic<bool> longProbe_{false};
 };
 

@@ -102,12 +102,15 @@ void appendNumbered(NameIds& names, NameIds RecognizedLines::*runNames,
   // go before the table grows to take them in.
   for (std::size_t i = first; i < runs.size(); ++i) (runs[i].*runNames).releaseLookup();
   bool besideDone = !beside;
+  std::size_t laterNames = 0;  // in the runs after the one joining
+  for (std::size_t i = first; i < runs.size(); ++i) laterNames += (runs[i].*runNames).size();
   std::vector<const std::vector<std::uint32_t>*> toTables(runs.size());
   for (std::size_t i = first; i < runs.size(); ++i) {
     NameIds& run = runs[i].*runNames;
     std::vector<std::uint32_t>& map = copies.newMap();
     map.resize(run.size());
-    NameJoin join(names, run, map.data());
+    laterNames -= run.size();
+    NameJoin join(names, run, map.data(), laterNames);
     const std::size_t extra = besideDone ? 0 : 1;
     forEachPiece(join.pieces() + extra, [&](std::size_t p) {
       if (p < extra) {

@@ -44,14 +44,16 @@ void runJoin(NameJoin& join, Order order) {
 // left the quick hash): names all new, all known, known ones among new ones
 // (the new ones' numbers close up behind them), into an empty table, a
 // table whose slots were released, one already on SipHash, names that
-// collide (a piece probes too long and the join falls back), with one
-// thread and with many, pieces in any order or at once.
+// collide (a piece probes too long and the join falls back), room made for
+// later joins too, with one thread and with many, pieces in any order or at
+// once.
 TEST(NameJoin, NumbersAsInternAll) {
   struct Case {
     const char* what;
     HashKey key;
     std::vector<std::string> held, joined;
     bool release = false;
+    std::size_t laterNames = 0;
   };
   std::vector<std::string> held, fresh, mixed, colliding, heldColliding;
   for (std::uint32_t i = 0; i < 3000; ++i) held.push_back("h" + std::to_string(i));
@@ -71,6 +73,7 @@ TEST(NameJoin, NumbersAsInternAll) {
       {"into an empty table", runHashKey(), {}, mixed},
       {"nothing to join", runHashKey(), held, {}},
       {"released slots", runHashKey(), held, mixed, true},
+      {"room made for later joins", runHashKey(), held, mixed, false, 100000},
       {"names that collide in the quick hash", HashKey{12345, 0}, heldColliding, colliding},
       {"a table already on SipHash", HashKey{12345, 0}, colliding, mixed},
   };
@@ -89,7 +92,7 @@ TEST(NameJoin, NumbersAsInternAll) {
         std::vector<std::uint32_t> want(from.size()), got(from.size(), 7);
         expected.internAll(from.names(), want.data());
 
-        NameJoin join(into, from, got.data(), threads);
+        NameJoin join(into, from, got.data(), NameJoin::Threads{threads}, c.laterNames);
         runJoin(join, order);
 
         EXPECT_EQ(got, want);
