@@ -67,6 +67,11 @@ struct RecognizedLines {
   // Settles the run and gives back the room the columns do not use, for
   // records that wait.
   void shrinkToFit();
+  // Frees the look-up slots of the run's name tables (see
+  // NameIds::releaseLookup), for a run whose names will only be read.
+  void releaseLookups() {
+    for (NameIds* table : {&names, &methodNames, &flagPlayerNames, &flagLabelNames}) table->releaseLookup();
+  }
 
  private:
   static constexpr std::size_t kPending = 64;
@@ -139,6 +144,8 @@ class RecognizedAhead {
 
   // Hands the runs over; afterwards nothing is covered.
   std::vector<RecognizedLines> take();
+  // Whether any runs wait to be handed over.
+  bool holdsRuns() const { return !runs_.empty(); }
 
   // Forgets every run: describes the table as it is now, which must be empty.
   void reset(const Table& list1);

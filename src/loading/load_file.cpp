@@ -134,6 +134,10 @@ LoadOutcome LoadFile(Form1& form, const LoadRequest& request,
   std::uint64_t logOutputSize = newRowsAt;
   for (const PieceLoad& load : loads) logOutputSize += load.kept.bytes();
 
+  // The names of every run but the first the recognition stage takes over
+  // whole join its tables by their text alone: their look-up slots go now.
+  const bool firstRunTakenWhole = form.killNames.size() == 0 && !form.recognizedAhead.holdsRuns();
+  for (std::size_t i = firstRunTakenWhole ? 1 : 0; i < loads.size(); ++i) loads[i].recognized.releaseLookups();
   // The kept lines stay where they were loaded: List1's rows point into them.
   const std::uint64_t versionBefore = form.List1.version();
   appendRows(form.List1, loads);
