@@ -14,6 +14,9 @@ namespace korvex {
 namespace {
 
 constexpr std::size_t kAtomicBuffer = 1 << 20;
+// Bytes handed over in parts this long or longer (the pieces of a report's
+// rows) go to the file as they are, not copied into the buffer first.
+constexpr std::size_t kAtomicDirect = 64 << 10;
 constexpr int kMaxSymlinks = 40;
 
 }  // namespace
@@ -131,8 +134,8 @@ void AtomicFile::flush() {
 
 void AtomicFile::write(std::string_view bytes) {
   if (error_) return;
-  if (buffer_.size() + bytes.size() > kAtomicBuffer) flush();
-  if (bytes.size() >= kAtomicBuffer) {
+  if (buffer_.size() + bytes.size() > kAtomicBuffer || bytes.size() >= kAtomicDirect) flush();
+  if (bytes.size() >= kAtomicDirect) {
     if (!error_) error_ = writeAt(file_.fd(), written_, bytes);
     written_ += bytes.size();
     return;

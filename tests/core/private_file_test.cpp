@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/temp_dir.h"
 #include "io/input_files.h"
@@ -192,6 +193,24 @@ TEST(AtomicFile, ReplacesTheTargetOfASymlinkAndKeepsItsPermissionBits) {
   ASSERT_EQ(stat((dir / "www" / "report.html").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
   EXPECT_EQ(namesIn(dir / "www"), (std::vector<std::string>{"report.html"}));
+}
+
+// Parts kept in the buffer and parts long enough to go to the file as they
+// are, in any order: the file holds their bytes in the order written.
+TEST(AtomicFile, KeepsTheOrderOfShortAndLongParts) {
+  TempDir dir;
+  const std::vector<std::size_t> sizes = {1, 65535, 65536, 3, 1 << 20, (1 << 20) - 1, 200000, 0, 70000, 5,
+                                          (1 << 20) + 1, 65537, 2};
+  std::string expected;
+  AtomicFile file(dir / "report.html");
+  for (std::size_t p = 0; p < sizes.size(); ++p) {
+    std::string part(sizes[p], '\0');
+    for (std::size_t i = 0; i < part.size(); ++i) part[i] = static_cast<char>('a' + (p * 7 + i / 4096) % 26);
+    file.write(part);
+    expected += part;
+  }
+  ASSERT_FALSE(file.commit());
+  EXPECT_TRUE(readBytes(dir / "report.html") == expected);
 }
 
 TEST(AtomicFile, NeverReplacesADeviceOrAFolder) {
