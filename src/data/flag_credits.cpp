@@ -443,6 +443,32 @@ struct EqualText {
   std::uint32_t group;
 };
 
+// Where the names are cut into pieces to be tried side by side (each piece
+// from its start to the next): about as many names a piece or, among fewer
+// names than make two such pieces, about as many bytes (a few thousand names
+// of thousands of bytes are as much work as millions of short ones).
+constexpr std::size_t kMinimumNameBytesPerPiece = 256 * 1024;
+
+std::vector<std::uint32_t> namePieces(std::span<const std::string_view> names) {
+  const auto count = static_cast<std::uint32_t>(names.size());
+  std::vector<std::uint32_t> starts{0};
+  std::size_t pieces = pieceCount(count, kMinimumNamesPerPiece);
+  if (pieces == 1) {
+    std::size_t bytes = 0;
+    for (const std::string_view name : names) bytes += name.size();
+    pieces = pieceCount(bytes, kMinimumNameBytesPerPiece);
+    std::size_t before = 0;
+    for (std::uint32_t i = 0; i < count && pieces > 1; ++i) {
+      while (starts.size() < pieces && before >= bytes * starts.size() / pieces) starts.push_back(i);
+      before += names[i].size();
+    }
+  } else {
+    for (std::size_t piece = 1; piece < pieces; ++piece) starts.push_back(static_cast<std::uint32_t>(count * piece / pieces));
+  }
+  while (starts.size() <= pieces) starts.push_back(count);
+  return starts;
+}
+
 // The names that may occur in some text, and those as long as the longest
 // text that equal one. Without `longest` the names of its length are left
 // out (their equal texts are found otherwise); without `filter` so are the
@@ -458,12 +484,13 @@ void distinctCandidates(std::span<const std::string_view> names, const TextFilte
     std::uint32_t name;
   };
   // Names are tried in pieces side by side: each name misses the cache.
-  const std::size_t pieces = pieceCount(names.size(), kMinimumNamesPerPiece);
+  const std::vector<std::uint32_t> starts = namePieces(names);
+  const std::size_t pieces = starts.size() - 1;
   std::vector<std::vector<Entry>> found(pieces);
   std::vector<std::vector<EqualText>> equalFound(pieces);
   forEachPiece(pieces, [&](std::size_t piece) {
-    const auto first = static_cast<std::uint32_t>(names.size() * piece / pieces);
-    const auto last = static_cast<std::uint32_t>(names.size() * (piece + 1) / pieces);
+    const std::uint32_t first = starts[piece];
+    const std::uint32_t last = starts[piece + 1];
     // (Into vectors of its own: the pieces' vectors side by side would
     // share cache lines.)
     std::vector<Entry> entries;

@@ -290,6 +290,24 @@ TEST(FlagCredits, MatchesGetFlagInfoOnHostileShapes) {
   }
 }
 
+// Hundreds of names of thousands of bytes, inside each other and inside the
+// texts: enough bytes of names for them to be tried in pieces side by side.
+TEST(FlagCredits, MatchesGetFlagInfoOnManyLongNames) {
+  RandomRecords random(7);
+  std::vector<std::string> names;
+  for (std::size_t k = 0; k < 300; ++k) names.push_back(std::string(1500 + random.below(1000), 'a') + random.tinyText(2));
+  Events events(randomEvents(random, 20, [&] { return random.tinyText(2) + random.pick(names) + random.tinyText(2); }));
+  const std::vector<std::string_view> views(names.begin(), names.end());
+  const FlagCredits credits(events.form.flagEventIndex(), views);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    for (std::size_t k = 0; k < kFlagKindCount; ++k) {
+      const Credited literal = byGetFlagInfo(events.literal, names[i], kFlagKinds[k], "");
+      ASSERT_EQ((Credited{credits.credit(i).count[k], teamText(credits.credit(i).lastTeam[k], "")}), literal)
+          << "name " << i << ", " << kFlagKinds[k];
+    }
+  }
+}
+
 // Enough events for the table to be grouped in pieces side by side.
 TEST(FlagCredits, MatchesGetFlagInfoOnALargeTable) {
   RandomRecords random(99);
