@@ -424,7 +424,7 @@ class LongestTexts {
   // For each name (one of this length), the group of the text equal to it,
   // or kNone (groups[i] for names[i]). (The table's slots stay: several
   // threads may look up at once.)
-  void groupsOf(std::span<const std::string_view> names, std::uint32_t* groups) const {
+  void groupsOf(NameList names, std::uint32_t* groups) const {
     texts_.findAll(names, groups);
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (groups[i] != NameIds::kNone) groups[i] = groups_[groups[i]];
@@ -449,7 +449,7 @@ struct EqualText {
 // of thousands of bytes are as much work as millions of short ones).
 constexpr std::size_t kMinimumNameBytesPerPiece = 256 * 1024;
 
-std::vector<std::uint32_t> namePieces(std::span<const std::string_view> names) {
+std::vector<std::uint32_t> namePieces(NameList names) {
   const auto count = static_cast<std::uint32_t>(names.size());
   std::vector<std::uint32_t> starts{0};
   std::size_t pieces = pieceCount(count, kMinimumNamesPerPiece);
@@ -473,7 +473,7 @@ std::vector<std::uint32_t> namePieces(std::span<const std::string_view> names) {
 // text that equal one. Without `longest` the names of its length are left
 // out (their equal texts are found otherwise); without `filter` so are the
 // others.
-void distinctCandidates(std::span<const std::string_view> names, const TextFilter* filter,
+void distinctCandidates(NameList names, const TextFilter* filter,
                         const LongestTexts* longest, std::size_t longestText, DistinctNames& distinct,
                         std::vector<EqualText>& equal) {
   // (The name's view is read here, in pieces, and not again from the
@@ -597,7 +597,7 @@ constexpr std::size_t kFewShorterNames = 4;
 // The names shorter than the longest text, in order, up to `most` + 1 of
 // them (more than `most` is all the caller needs to know). Millions of names
 // are read in pieces side by side.
-std::vector<std::uint32_t> fewShorterNames(std::span<const std::string_view> names, std::size_t longestText,
+std::vector<std::uint32_t> fewShorterNames(NameList names, std::size_t longestText,
                                            std::size_t most) {
   const std::size_t pieces = pieceCount(names.size(), kMinimumNamesPerPiece);
   std::vector<std::vector<std::uint32_t>> found(pieces);
@@ -635,14 +635,14 @@ bool noEvents(const Sum& sum) {
 
 }  // namespace
 
-FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::string_view> names,
+FlagCredits::FlagCredits(const FlagEventIndex& events, NameList names,
                          Index index)
     : FlagCredits(events, names, nullptr, index) {}
 
 FlagCredits::FlagCredits(const FlagEventIndex& events, const NameIds& names, Index index)
     : FlagCredits(events, names.names(), &names, index) {}
 
-FlagCredits::FlagCredits(const FlagEventIndex& events, std::span<const std::string_view> names,
+FlagCredits::FlagCredits(const FlagEventIndex& events, NameList names,
                          const NameIds* lookup, Index index)
     : creditOf_(names.size()), credits_(1) {
   if (names.empty()) return;

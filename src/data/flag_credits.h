@@ -9,6 +9,7 @@
 
 #include "data/flag_event_index.h"
 #include "data/marked_numbers.h"
+#include "data/name_list.h"
 #include "data/prefetch.h"
 
 namespace korvex {
@@ -45,7 +46,7 @@ class FlagCredits {
   // asks for the other.
   enum class Index { Smaller, Names, Texts };
 
-  FlagCredits(const FlagEventIndex& events, std::span<const std::string_view> names,
+  FlagCredits(const FlagEventIndex& events, NameList names,
               Index index = Index::Smaller);
   // The credits of names.names(), by number. A name as long as the longest
   // text is held by an equal text only: the texts of that length are looked
@@ -77,7 +78,7 @@ class FlagCredits {
   }
 
  private:
-  FlagCredits(const FlagEventIndex& events, std::span<const std::string_view> names, const NameIds* lookup,
+  FlagCredits(const FlagEventIndex& events, NameList names, const NameIds* lookup,
               Index index);
 
   // By name: its credit; names not marked (most of millions, which no text

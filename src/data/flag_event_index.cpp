@@ -65,7 +65,7 @@ struct Grouping {
   // its labels came.
   FlagEventIndex flattened() && {
     FlagEventIndex index = std::move(*this).talliesOnly();
-    const std::span<const std::string_view> texts = players.names();
+    const NameList texts = players.names();
     index.players.assign(texts.begin(), texts.end());
     index.labels = std::move(labels);
     return index;

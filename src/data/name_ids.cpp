@@ -21,7 +21,7 @@ void prefetch(const void* at) {
 // are worked out, and the slots slotFor(h) gives asked for, a few names
 // ahead, so that the misses of the cache overlap.
 template <class HashOf, class SlotFor, class Use>
-void lookAhead(std::span<const std::string_view> names, HashOf hashOf, SlotFor slotFor, Use use) {
+void lookAhead(NameList names, HashOf hashOf, SlotFor slotFor, Use use) {
   constexpr std::size_t kAhead = 8;  // a power of two
   std::uint64_t hashes[kAhead];
   const auto look = [&](std::size_t i) {
@@ -52,11 +52,11 @@ std::uint32_t NameIds::findHashed(std::string_view name, std::uint64_t h) const 
   for (std::size_t i = h & mask;; i = (i + 1) & mask) {
     const std::uint64_t slot = slots_[i];
     if (slot == 0) return kNone;
-    if (sameHash(slot, h) && sameText(names_[idOf(slot)], name)) return idOf(slot);
+    if (sameHash(slot, h) && sameText(this->name(idOf(slot)), name)) return idOf(slot);
   }
 }
 
-void NameIds::findAll(std::span<const std::string_view> names, std::uint32_t* ids) const {
+void NameIds::findAll(NameList names, std::uint32_t* ids) const {
   if (slots_.empty()) {
     for (std::size_t i = 0; i < names.size(); ++i) ids[i] = find(names[i]);
     return;
@@ -68,7 +68,7 @@ void NameIds::findAll(std::span<const std::string_view> names, std::uint32_t* id
       [&](std::size_t i, std::uint64_t h) { ids[i] = findHashed(names[i], h); });
 }
 
-void NameIds::internAll(std::span<const std::string_view> names, std::uint32_t* ids) {
+void NameIds::internAll(NameList names, std::uint32_t* ids) {
   const bool sipBefore = sip_;
   lookAhead(
       names, [this](std::string_view name) { return hash(name); },
@@ -91,7 +91,7 @@ std::uint32_t NameIds::internSlowly(std::string_view name) {
     std::size_t i = h & mask;
     for (; slots_[i] != 0; i = (i + 1) & mask, ++probes) {
       const std::uint64_t slot = slots_[i];
-      if (sameHash(slot, h) && sameText(names_[idOf(slot)], name)) return idOf(slot);
+      if (sameHash(slot, h) && sameText(this->name(idOf(slot)), name)) return idOf(slot);
     }
     if (probes > kLongProbe && !sip_) {
       sip_ = true;
@@ -99,7 +99,7 @@ std::uint32_t NameIds::internSlowly(std::string_view name) {
       continue;
     }
     const auto id = static_cast<std::uint32_t>(names_.size());
-    names_.push_back(name);
+    keep(name);
     slots_[i] = slotOf(h, id);
     return id;
   }
@@ -116,7 +116,7 @@ void NameIds::restoreLookup() const {
 }
 
 void NameIds::placeAll() const {
-  for (std::uint32_t id = 0; id < names_.size(); ++id) place(slotOf(hash(names_[id]), id));
+  for (std::uint32_t id = 0; id < names_.size(); ++id) place(slotOf(hash(name(id)), id));
 }
 
 void NameIds::place(std::uint64_t slot) const {

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "data/keyed_hash.h"
+#include "data/name_list.h"
 #include "data/row_vector.h"
 
 namespace korvex {
 
 // Gives each distinct name a small number, by exact comparison: an open
-// addressing hash table over views (the names are not copied).
+// addressing hash table over the names where they stand (not copied; each
+// kept in 8 bytes, as a PackedName).
 //
 // Names come from the log, so the table cannot trust them to spread: the
 // hash is keyed per run, and should an operation still probe a long run of
@@ -36,18 +38,18 @@ class NameIds {
   // would give them (ids[i] for names[i]). Reads the table's slots a few
   // names ahead, so that with millions of distinct names the misses of the
   // cache overlap instead of following one another.
-  void internAll(std::span<const std::string_view> names, std::uint32_t* ids);
+  void internAll(NameList names, std::uint32_t* ids);
 
   // The name's number, or kNone when it has none.
   std::uint32_t find(std::string_view name) const;
   // find() of many names at once (ids[i] for names[i]), reading the slots
   // a few names ahead, as internAll() does.
-  void findAll(std::span<const std::string_view> names, std::uint32_t* ids) const;
+  void findAll(NameList names, std::uint32_t* ids) const;
 
   std::size_t size() const { return names_.size(); }
-  std::string_view name(std::uint32_t id) const { return names_[id]; }
+  std::string_view name(std::uint32_t id) const { return names_[id].view(oddNames_.data()); }
   // Every name, by number.
-  std::span<const std::string_view> names() const { return names_; }
+  NameList names() const { return NameList(names_.data(), names_.size(), oddNames_.data()); }
 
   // Whether the table has given up the quick hash.
   bool usesSipHash() const { return sip_; }
@@ -94,11 +96,11 @@ class NameIds {
         const std::uint64_t slot = slots_[i];
         if (slot == 0) {
           const auto id = static_cast<std::uint32_t>(names_.size());
-          names_.push_back(name);
+          keep(name);
           slots_[i] = slotOf(h, id);
           return id;
         }
-        if (sameHash(slot, h) && sameText(names_[idOf(slot)], name)) return idOf(slot);
+        if (sameHash(slot, h) && sameText(this->name(idOf(slot)), name)) return idOf(slot);
       }
     }
     return internSlowly(name);
@@ -107,6 +109,17 @@ class NameIds {
     return sip_ ? sipHash13(name, key_) : quickHash(name, key_);
   }
   std::uint32_t internSlowly(std::string_view name);
+  // Appends the name to names_.
+  void keep(std::string_view name) {
+    PackedName packed;
+    if (!PackedName::pack(name, packed)) [[unlikely]] packed = keepOdd(name);
+    names_.push_back(packed);
+  }
+  // A name a PackedName cannot hold, among the odd names.
+  PackedName keepOdd(std::string_view name) {
+    oddNames_.push_back(name);
+    return PackedName::odd(oddNames_.size() - 1);
+  }
   // Twice the slots, placed by the hash bits the slots keep: no name is read.
   void grow();
   // Every name hashed again (after the change of hash).
@@ -142,7 +155,8 @@ class NameIds {
   // of the names, the slots come zero-filled, and huge pages spare the
   // probes, which land anywhere in the slots, most of their misses of the
   // address translation.
-  RowVector names_;
+  PageVector<PackedName> names_;
+  std::vector<std::string_view> oddNames_;  // the names a PackedName cannot hold
   // (Mutable: find() restores them after releaseLookup().)
   mutable PageVector<std::uint64_t> slots_;
 };

@@ -81,7 +81,7 @@ void NameJoin::piece(std::size_t p) {
   Piece& piece = pieces_[p];
   std::uint64_t* const slots = into_.slots_.data();
   const std::size_t mask = into_.slots_.size() - 1;
-  const std::span<const std::string_view> names = from_.names();
+  const NameList names = from_.names();
   // The hashes and slots of a few names ahead, so that the misses overlap.
   constexpr std::size_t kAhead = 8;  // a power of two
   std::uint64_t hashes[kAhead];
@@ -113,7 +113,7 @@ void NameJoin::piece(std::size_t p) {
       }
       // A slot claimed by a piece holds a name of `from`, which differs from this one.
       const std::uint32_t id = NameIds::idOf(held);
-      if (id < before_ && NameIds::sameHash(held, h) && NameIds::sameText(into_.names_[id], name)) {
+      if (id < before_ && NameIds::sameHash(held, h) && NameIds::sameText(into_.name(id), name)) {
         ids_[i] = id;
         break;
       }
@@ -138,16 +138,22 @@ void NameJoin::finish() {
     total += pieces_[p].newNames;
   }
   into_.names_.growUninitialized(total);  // within the room reserved
-  forEachPiece(pieces_.size(), [&](std::size_t p) { numberNew(pieces_[p], next[p]); });
+  // A name among from's odd names joins into's, which one thread at a time may do.
+  if (from_.oddNames_.empty()) {
+    forEachPiece(pieces_.size(), [&](std::size_t p) { numberNew(pieces_[p], next[p]); });
+  } else {
+    for (std::size_t p = 0; p < pieces_.size(); ++p) numberNew(pieces_[p], next[p]);
+  }
 }
 
 void NameJoin::numberNew(const Piece& piece, std::size_t next) {
   std::uint64_t* const slots = into_.slots_.data();
-  const std::span<const std::string_view> names = from_.names();
   for (std::size_t i = piece.first; i < piece.last; ++i) {
     if (ids_[i] != NameIds::kNone) continue;
     const auto id = static_cast<std::uint32_t>(before_ + next);
-    into_.names_[id] = names[i];
+    PackedName kept = from_.names_[i];
+    if (kept.isOdd()) [[unlikely]] kept = into_.keepOdd(kept.view(from_.oddNames_.data()));
+    into_.names_[id] = kept;
     // The stand-in was before_ + i: the same unless a name before this one was found.
     if (next != i) {
       std::uint64_t& slot = slots[claimed_[i]];
