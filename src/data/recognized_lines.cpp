@@ -20,7 +20,7 @@ void RecognizedLines::settle() {
   if (count > 0) names.internAll(std::span(unknown.data(), count), ids.data());
   for (std::size_t j = 0; j < count; ++j) {
     pendingIds_[at[j]] = ids[j];
-    recent_[markOf(unknown[j])] = ids[j] + 1;
+    recent_[markOf(unknown[j])] = {unknown[j], ids[j]};
   }
   // The records' columns grow once for all of them.
   const std::size_t records = pendingNames_ / 2;

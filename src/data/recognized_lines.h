@@ -80,9 +80,8 @@ struct RecognizedLines {
   // (most are, in a game's log), else with kNone.
   void note(std::string_view name) {
     pending_[pendingNames_] = name;
-    const std::uint32_t recent = recent_[markOf(name)];
-    pendingIds_[pendingNames_++] =
-        recent != 0 && NameIds::sameText(names.name(recent - 1), name) ? recent - 1 : NameIds::kNone;
+    const RecentName& recent = recent_[markOf(name)];
+    pendingIds_[pendingNames_++] = NameIds::sameText(recent.name, name) ? recent.id : NameIds::kNone;
   }
   // A few bits from the ends of a name and its length: where it is looked
   // for among the recent names. A name that misses is merely numbered by
@@ -113,7 +112,13 @@ struct RecognizedLines {
   std::array<std::string_view, kPending> pending_;  // killer, victim, killer, ...
   std::array<std::uint32_t, kPending> pendingIds_;
   std::size_t pendingNames_ = 0;
-  std::array<std::uint32_t, std::size_t{1} << kRecentBits> recent_{};  // by mark: a name's number + 1
+  // A name seen lately, with its number; its text is compared where it
+  // stands, not read through the name table.
+  struct RecentName {
+    std::string_view name;
+    std::uint32_t id = NameIds::kNone;  // (kNone with a name no text equals)
+  };
+  std::array<RecentName, std::size_t{1} << kRecentBits> recent_{};  // by mark
 };
 
 // Tries the rules on rows one at a time, adding what it finds to a run:
