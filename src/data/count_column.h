@@ -75,7 +75,8 @@ class CountColumn {
   // Sets every slot's count.
   void fill(Count value);
   // Widens the column now unless counts from -bound to bound (bound >= 0)
-  // all fit: for before several threads set its slots at once.
+  // all fit: called before several threads set its slots at once, since a
+  // count that widened the column then would move the slots under them.
   void makeRoomFor(Count bound) {
     const Width needed = std::max(widthOf(bound), widthOf(-bound));
     if (needed > width_) widenTo(needed);

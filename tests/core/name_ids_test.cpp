@@ -8,17 +8,12 @@
 #include <vector>
 
 #include "data/name_ids.h"
+#include "colliding_names.h"
 
 namespace korvex {
 namespace {
 
-// Eight zero bytes, then the four bytes of i: with a key whose second word
-// is 0, the quick hash gives all such names the same value.
-std::string collidingName(std::uint32_t i) {
-  std::string name(8, '\0');
-  for (int b = 0; b < 4; ++b) name += static_cast<char>(i >> (8 * b));
-  return name;
-}
+using test_names::collidingName;
 
 // Numbers in order of first appearance, exact and case-sensitive; the empty
 // name and names with any bytes are names like others.
