@@ -21,8 +21,9 @@ namespace korvex {
 //   join.finish();
 //
 // The first piece to start makes room in `into` for every name of `from`
-// (the others wait for it meanwhile); each piece looks its names up in `into` and claims an empty slot for each
-// name it lacks, marked with a stand-in number; finish() gives the new names
+// (the others wait for it meanwhile); each piece looks its names up in
+// `into` and claims an empty slot for each name it lacks, marked with a
+// stand-in number; finish() gives the new names
 // their numbers in from's order and their place among into's names. The
 // names of one NameIds are distinct, so no two pieces claim a slot for the
 // same name, and a piece only compares names `into` held before the join.

@@ -108,8 +108,8 @@ class WeaponTallies {
 // number of players; a slot never seen is an empty name with zero counts.
 // Names are views of table rows (they live as long as the tables' text, see
 // forgetNames) and teams a byte each (data/team_column.h): with millions of
-// players a slot costs no copy of its name, its counts take 4 bytes each
-// while they fit (data/count_column.h), and the arrays of that many slots
+// players a slot costs no copy of its name, its counts take 2 or 4 bytes
+// each while they fit (data/count_column.h), and the arrays of that many slots
 // come in huge pages.
 struct PlayerSlots {
   PageBackedVector<std::string_view> strName;

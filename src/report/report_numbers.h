@@ -47,7 +47,8 @@ class ReportNumbers {
     return {slots_.intFlagGrabs[row],   slots_.intFCDefends[row],   slots_.intFlagCaptures[row],
             slots_.intFlagDefends[row], slots_.intBaseDefends[row], slots_.intFCKills[row]};
   }
-  // Inline, as the cells beside it: the report reads it twice a player.
+  // Inline, as the cells beside it: the team totals and the exports read
+  // it for every player.
   Count flagTotal(std::size_t row) const {
     Count total = 0;
     for (Count count : flags(row)) total += count;

@@ -277,9 +277,12 @@ void appendTeam(TextList& list, std::size_t column, const PlayerSlots& slots, st
     return;
   }
   const CountColumn& counts = *countColumns(slots)[column - 1];
-  list.appendCounts(last - first, [&](std::size_t i) { return counts[first + i]; });
   Count sum = 0;
-  for (std::size_t s = first; s < last; ++s) sum += counts[s];
+  list.appendCounts(last - first, [&](std::size_t i) {
+    const Count count = counts[first + i];
+    sum += count;
+    return count;
+  });
   if (blue && first == last && column < 10) {
     list.append("");
   } else {
