@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "data/prefetch.h"
+#include "io/internal_error.h"
 #include "io/parallel.h"
 #include "report/report_numbers.h"
 #include "report/row_pieces.h"
@@ -75,11 +77,12 @@ class ReportText {
       : numbers_(numbers), write_(write) {
     // Every section has a row per player, or nearly: each name is escaped
     // once, and the rows read it from one text in order instead of from
-    // where the log held it. Many names are escaped in pieces side by side.
+    // where the log held it; the class tables a player has a row in are
+    // told in the same walk. Many names are escaped in pieces side by side.
     const std::size_t players = numbers_.players();
     const std::size_t pieces = pieceCount(players, kMinimumNamesPerPiece);
     std::vector<std::string> texts(pieces);
-    nameEnds_.resize(players);
+    slotTexts_.resize(players);
     forEachPiece(pieces, [&](std::size_t piece) {
       // A piece appends to a text of its own: strings side by side in one
       // vector would share cache lines.
@@ -90,10 +93,13 @@ class ReportText {
         // for a few names ahead, so that their misses overlap.
         if (s + kNamesAhead < last) prefetch(numbers_.name(s + kNamesAhead).data());
         appendEscaped(text, numbers_.name(s));
-        nameEnds_[s] = text.size();
+        slotTexts_[s] = {text.size(), numbers_.classTablesOf(s)};
       }
       texts[piece] = std::move(text);
     });
+    std::size_t bytes = 0;
+    for (const std::string& text : texts) bytes += text.size();
+    if (bytes > SlotText::kMostNameBytes) internalError("the escaped names outgrow their ends' bits");
     // The pieces' ends count from their own start.
     for (std::size_t piece = 0; piece < pieces; ++piece) {
       const std::size_t offset = names_.size();
@@ -105,7 +111,7 @@ class ReportText {
       }
       if (offset == 0) continue;
       for (std::size_t s = players * piece / pieces; s < players * (piece + 1) / pieces; ++s) {
-        nameEnds_[s] += offset;
+        slotTexts_[s].nameEnd += offset;
       }
     }
   }
@@ -115,7 +121,7 @@ class ReportText {
     fragSection();
     flagSection();
     const auto& tables = classTables();
-    for (std::size_t t = 0; t < tables.size(); ++t) classSection(tables[t], kClassClosings.at(t));
+    for (std::size_t t = 0; t < tables.size(); ++t) classSection(t, kClassClosings.at(t));
     write_(out_);
   }
 
@@ -145,8 +151,8 @@ class ReportText {
   static constexpr std::size_t kCellBytes = kBoldCellStart.size() + RowWriter::kCountBytes + kCellEnd.size();
 
   std::string_view escapedName(std::size_t s) const {
-    const std::size_t begin = s == 0 ? 0 : nameEnds_[s - 1];
-    return std::string_view(names_).substr(begin, nameEnds_[s] - begin);
+    const std::size_t begin = s == 0 ? 0 : slotTexts_[s - 1].nameEnd;
+    return std::string_view(names_).substr(begin, slotTexts_[s].nameEnd - begin);
   }
   // The most bytes of the row of slot s with this many cells of counts.
   std::size_t rowBytes(std::size_t s, std::size_t cells) const {
@@ -263,14 +269,15 @@ class ReportText {
     line(kClose);
   }
 
-  void classSection(const ClassTable& table, std::string_view closing) {
+  void classSection(std::size_t t, std::string_view closing) {
+    const ClassTable& table = classTables()[t];
     line({"<h2>", table.name, " Stats</h2>"});
     line("<table border=1><tr>");
     line("<TR><td>Name</TD>");
     for (const ClassColumn& column : table.columns) line({"<td>", column.heading, "</TD>"});
     line("</tr>");
     playerRows(0, numbers_.players(), [&](std::string& out, std::size_t s) {
-      if (!numbers_.shownIn(table, s)) return;
+      if ((slotTexts_[s].classTables >> t & 1) == 0) return;
       RowWriter row(out, rowBytes(s, table.columns.size()));
       rowStart(row, s);
       for (const ClassColumn& column : table.columns) countCell(row, numbers_.cell(column.cell, s));
@@ -282,7 +289,16 @@ class ReportText {
   const ReportNumbers& numbers_;
   const std::function<void(std::string_view)>& write_;
   std::string names_;                 // every player's name, escaped
-  std::vector<std::size_t> nameEnds_;  // by slot: where its name ends in names_
+  // By slot: where its name ends in names_, and the class tables it has a
+  // row in, in the 8 bytes the end alone would take (no text in memory
+  // reaches 2^56 bytes).
+  struct SlotText {
+    static constexpr std::size_t kMostNameBytes = (std::uint64_t{1} << 56) - 1;
+    std::uint64_t nameEnd : 56;
+    std::uint64_t classTables : 8;
+  };
+  static_assert(sizeof(SlotText) == 8 && sizeof(ClassTableSet) == 1);
+  std::vector<SlotText> slotTexts_;
   std::string out_;
   RowPieces rows_{out_, write_, kChunk};
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ struct ClassTable {
 
 // The eight class tables, "Marine" first, "Other" last.
 const std::vector<ClassTable>& classTables();
+
+// Some of the class tables: bit t for classTables()[t].
+using ClassTableSet = std::uint8_t;
 
 // The six flag-table columns, in the order of the flag table.
 inline constexpr std::size_t kFlagColumnCount = 6;

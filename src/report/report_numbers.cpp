@@ -1,6 +1,10 @@
 #include "report/report_numbers.h"
 
+#include <bit>
 #include <charconv>
+#include <limits>
+
+#include "io/internal_error.h"
 
 namespace korvex {
 namespace {
@@ -13,14 +17,37 @@ Count parseCount(std::string_view text) {
 
 }  // namespace
 
-bool ReportNumbers::shownIn(const ClassTable& table, std::size_t row) const {
-  // Most players have a tally or two: the others are 0 without a look-up.
-  const std::uint64_t weapons = slots_.intWeaponKills.weaponsOf(row);
-  for (const ClassCell& filter : table.filter) {
-    if (filter && (weapons >> *filter & 1) == 0) continue;
-    if (cell(filter, row) > 0) return true;
+const ReportNumbers::ClassFilters& ReportNumbers::classFilters() {
+  static const ClassFilters filters = [] {
+    ClassFilters made;
+    const auto& tables = classTables();
+    if (tables.size() > std::numeric_limits<ClassTableSet>::digits) internalError("more class tables than a set of them holds");
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+      const auto bit = static_cast<ClassTableSet>(1u << t);
+      for (const ClassCell& filter : tables[t].filter) {
+        if (!filter) {
+          made.bySentryKills |= bit;
+          continue;
+        }
+        made.byWeapon.at(*filter) |= bit;
+        made.weapons |= std::uint64_t{1} << *filter;
+      }
+    }
+    return made;
+  }();
+  return filters;
+}
+
+ClassTableSet ReportNumbers::classTablesOf(std::size_t row) const {
+  ClassTableSet tables = 0;
+  if (filters_.bySentryKills != 0 && slots_.intSentKill[row] > 0) tables = filters_.bySentryKills;
+  // Most players have a tally or two: only those are looked up.
+  std::uint64_t weapons = slots_.intWeaponKills.weaponsOf(row) & filters_.weapons;
+  for (; weapons != 0; weapons &= weapons - 1) {
+    const auto weapon = static_cast<std::size_t>(std::countr_zero(weapons));
+    if (slots_.intWeaponKills(weapon, row) > 0) tables |= filters_.byWeapon[weapon];
   }
-  return false;
+  return tables;
 }
 
 std::array<std::string_view, 3 + kFlagColumnCount> ReportNumbers::totalsText(Team team) const {

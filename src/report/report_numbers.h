@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -30,7 +31,7 @@ class ReportNumbers {
   // blue Blue players in slots 0 to blue - 1, then red Red players.
   ReportNumbers(const PlayerSlots& slots, const StatisticsLists& lists, std::size_t blue,
                 std::size_t red)
-      : slots_(slots), lists_(lists), blue_(blue), total_(blue + red) {}
+      : slots_(slots), lists_(lists), blue_(blue), total_(blue + red), filters_(classFilters()) {}
 
   // Player rows, in the report's order: Blue first.
   std::size_t players() const { return total_; }
@@ -57,8 +58,11 @@ class ReportNumbers {
   Count cell(const ClassCell& cell, std::size_t row) const {
     return cell ? slots_.intWeaponKills(*cell, row) : slots_.intSentKill[row];
   }
-  // Whether the report gives the player a row in the class table.
-  bool shownIn(const ClassTable& table, std::size_t row) const;
+  // The class tables that give the player a row: bit t for
+  // classTables()[t]. One look at the player's tallies for all eight
+  // tables: with many players, reading each one's tallies for every table
+  // takes longer than writing the rows.
+  ClassTableSet classTablesOf(std::size_t row) const;
 
   // The texts of a team's Total row as the report copies them: frags,
   // deaths, suicides, then the six flag counts.
@@ -70,10 +74,19 @@ class ReportNumbers {
  private:
   std::size_t totalsRow(Team team) const { return team == Team::Blue ? blue_ : total_ + 2; }
 
+  // The tables whose filter holds each weapon tally, and the sentry kills.
+  struct ClassFilters {
+    std::array<ClassTableSet, kWeaponCount> byWeapon{};
+    std::uint64_t weapons = 0;  // a bit for each weapon of any filter
+    ClassTableSet bySentryKills = 0;
+  };
+  static const ClassFilters& classFilters();
+
   const PlayerSlots& slots_;
   const StatisticsLists& lists_;
   std::size_t blue_;
   std::size_t total_;
+  const ClassFilters& filters_;
 };
 
 }  // namespace korvex

@@ -5,10 +5,12 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/test_names.h"
 #include "report/html_report.h"
+#include "report/report_layout.h"
 
 namespace korvex {
 namespace {
@@ -367,6 +369,83 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) {
       return p.param.method.empty() ? std::string("SentryKills") : test_names::fromWords(p.param.method);
     });
+
+// The class tables of a player with several counts: those of its filter
+// counts above 0, whatever its other counts are.
+struct TalliesCase {
+  std::string what;
+  std::vector<std::pair<std::string, Count>> tallies;
+  Count sentryKills;
+  Lines shownIn;
+};
+
+void PrintTo(const TalliesCase& c, std::ostream* out) { *out << c.what; }
+
+class ClassRowsOfTallies : public testing::TestWithParam<TalliesCase> {};
+
+TEST_P(ClassRowsOfTallies, ShowThePlayerInEveryTableOfAFilterCountAboveZero) {
+  PlayerSlots slots = numberedSlots({"Pat"});
+  for (const auto& [method, count] : GetParam().tallies) slots.intWeaponKills.set(tally(method), 0, count);
+  slots.intSentKill[0] = GetParam().sentryKills;
+  const Lines lines = linesOf(reportOf(slots, labelledLists(4), 1, 0));
+  Lines shownIn;
+  for (const std::string& heading : kClassHeadings) {
+    const Lines section = sectionOf(lines, heading);
+    if (std::find(section.begin(), section.end(), "Pat</font></TD>") != section.end()) {
+      shownIn.push_back(heading);
+    }
+  }
+  EXPECT_EQ(shownIn, GetParam().shownIn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HtmlReport, ClassRowsOfTallies,
+    testing::Values(
+        TalliesCase{"counts below zero", {{"Rocket Hit", -3}, {"Rail Gun", -1}}, -2, {}},
+        TalliesCase{"filters of two tables", {{"Rocket Hit", 1}, {"Gauntlet", 2}}, 0,
+                    {"<h2>Marine Stats</h2>", "<h2>Other Stats</h2>"}},
+        TalliesCase{"one filter count above zero beside one below",
+                    {{"Rocket Splash", -1}, {"Rocket Hit", 1}, {"Pistol", -4}}, 0, {"<h2>Marine Stats</h2>"}},
+        TalliesCase{"columns outside the filters", {{"Hyperblaster", 5}, {"Minigun", 1}, {"Super Shotgun", 2}}, 0, {}},
+        TalliesCase{"sentry kills beside tallies", {{"Kamikaze", 1}, {"Sniper Rifle", 3}}, 4,
+                    {"<h2>Cyborg Stats</h2>", "<h2>Sniper Stats</h2>"}},
+        TalliesCase{"a tally set back to zero", {{"Gauntlet", 2}, {"Gauntlet", 0}, {"Knife", 1}}, 0,
+                    {"<h2>Assassin/Recon/Nurse Stats</h2>"}}),
+    [](const auto& p) { return test_names::fromWords(p.param.what); });
+
+// With so many players that the rows are laid out in pieces, each class
+// table still holds exactly its players, in slot order.
+TEST(HtmlReport, ClassTablesOfManyPlayersHoldTheirPlayersInOrder) {
+  constexpr std::size_t kPlayers = 40'003;
+  Lines names;
+  for (std::size_t s = 0; s < kPlayers; ++s) names.push_back("p" + std::to_string(s));
+  PlayerSlots slots = numberedSlots(names);
+  // Player s has one tally of weapon s % kWeaponCount: 1, 0 or -1 by turns.
+  const std::size_t weapons = kWeaponCount;
+  for (std::size_t s = 0; s < kPlayers; ++s) {
+    slots.intWeaponKills.set(s % weapons, s, static_cast<Count>(s / weapons % 3) - 1);
+    if (s % 7 == 0) slots.intSentKill[s] = 1;
+  }
+  const Lines lines = linesOf(reportOf(slots, labelledLists(kPlayers + 3), kPlayers / 2, kPlayers - kPlayers / 2));
+  const auto& tables = classTables();
+  for (std::size_t t = 0; t < tables.size(); ++t) {
+    Lines expected;
+    for (std::size_t s = 0; s < kPlayers; ++s) {
+      bool shown = false;
+      for (const ClassCell& filter : tables[t].filter) {
+        const Count count = filter ? slots.intWeaponKills(*filter, s) : slots.intSentKill[s];
+        shown = shown || count > 0;
+      }
+      if (shown) expected.push_back(names[s] + "</font></TD>");
+    }
+    Lines shown;
+    for (const std::string& line : sectionOf(lines, kClassHeadings[t])) {
+      if (line.ends_with("</font></TD>")) shown.push_back(line);
+    }
+    EXPECT_EQ(shown.size(), expected.size()) << kClassHeadings[t];
+    EXPECT_TRUE(shown == expected) << kClassHeadings[t];
+  }
+}
 
 // With every tally distinct (method number n of the tally table holds n) and
 // 99 sentry kills, each class row shows its cells in column order.
