@@ -112,6 +112,10 @@ class Form1 {
   // Frees the credits of killNameCredits (with millions of names, megabytes)
   // once nothing asks them any more; they are worked out again if asked.
   void releaseKillNameCredits() { killNameCredits_.reset(); }
+  // Frees the flag-event index (megabytes with a hundred thousand flag
+  // events) once the flag counts are made: nothing after them reads it.
+  // It is worked out again if asked.
+  void releaseFlagEventIndex() { flagEventIndex_.reset(); }
 
  private:
   struct RowIds {

@@ -156,10 +156,15 @@ List1Sweep RecordEvents(Form1& form) {
   // The kill names' tables are joined beside the others': with millions of
   // names the kill names take longest, and the two touch neither the same
   // tables nor the same members of the runs. Beside the kill names, too, the
-  // flag-event index is worked out once its tables are complete: the
-  // analysis reads it next. The names of a later run join the kill names
-  // on every core, the other tables taking one of them for a while.
-  // The later runs' columns are copied all at once, side by side.
+  // flag-event index is worked out once its tables are complete, when some
+  // names join the kill names' table: the analysis reads it next. With no
+  // join to run beside, it waits for buildIndexes, after List1's sweep has
+  // begun to give back the rows' room (with millions of lines, megabytes
+  // that would otherwise be held under the index's own). The names of a
+  // later run join the kill names on every core, the other tables taking
+  // one of them for a while. The later runs' columns are copied all at
+  // once, side by side.
+  const bool namesJoin = runs.size() > 1 || (!runs.empty() && form.killNames.size() != 0);
   LaterRunCopies killCopies, otherCopies;
   const auto otherTables = [&] {
     const NumberedColumn methods[] = {{form.List4, &RecognizedLines::methods}};
@@ -170,7 +175,7 @@ List1Sweep RecordEvents(Form1& form) {
     appendNumbered(form.flagLabelNames, &RecognizedLines::flagLabelNames, flagLabels, runs, otherCopies);
     appendColumn(form.List10, runs, &RecognizedLines::sentries, otherCopies);
     otherCopies.make();
-    form.flagEventIndex();
+    if (namesJoin) form.flagEventIndex();
   };
   const NumberedColumn names[] = {{form.List2, &RecognizedLines::killers},
                                   {form.List3, &RecognizedLines::victims}};

@@ -357,10 +357,12 @@ void GetIndivStats(Form1& form, StatisticsLists& lists, Progress& progress,
   {
     const KillIndex& index = form.killIndex();
     StatsPass pass(form, index);
-    // The flag counts come first: the credits of millions of names, which
-    // nothing after them reads, then go before the records are counted.
+    // The flag counts come first: the credits of millions of names and the
+    // flag-event index, which nothing after them reads, then go before the
+    // records are counted.
     pass.countEvents();
     form.releaseKillNameCredits();
+    form.releaseFlagEventIndex();
     pass.countRecords();
     const Count maximum = static_cast<Count>(playerCount) * 100 + 50;
     progress.setMaximum(maximum);
