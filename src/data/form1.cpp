@@ -35,18 +35,6 @@ void Form1::forgetWorkedOutFromIndex() {
   for (RowIds& cached : rowIds_) cached = {};
 }
 
-const FirstRecords& Form1::firstKills() {
-  const KillIndex& index = killIndex();
-  if (firstKillsBuild_ != killIndexBuilds_) {
-    // The old ones' memory goes first (`= {}` would keep it: it empties a
-    // vector without freeing it).
-    firstKills_ = FirstRecords();
-    firstKills_ = index.firstKills();
-    firstKillsBuild_ = killIndexBuilds_;
-  }
-  return firstKills_;
-}
-
 void Form1::buildIndexes() {
   killIndex();
   // The credits of the kill names look the flag texts up among the names,
@@ -55,14 +43,11 @@ void Form1::buildIndexes() {
   killNameCredits();
   // Without roster rows from before to look up, no kill table's name is
   // looked up again in this analysis: the lookup's slots (with millions of
-  // names, tens of megabytes) go before the first kills take their room.
+  // names, tens of megabytes) go before the roster takes its room.
   if (List7.count() == 0) killNames.releaseLookup();
-  firstKills();
 }
 
 void Form1::releaseTeamPlacementData() {
-  firstKills_ = FirstRecords();
-  firstKillsBuild_ = 0;
   rowIdsOf(List7) = {};
 }
 

@@ -78,19 +78,15 @@ class Form1 {
   // only appended: each row is looked up once. Valid until the table or the
   // kill index changes.
   std::span<const std::uint32_t> nameIdsOf(const Table& table);
-  // The kill index's firstKills(), worked out on first use after each build
-  // of the index.
-  const FirstRecords& firstKills();
-  // Works out the kill index, the flag-event index, the credits of the kill
-  // index's names (killNameCredits, which look the flag texts up among the
-  // names while their lookup is there) and the first kills: the roster, team
-  // placement and the statistics read them all. Without roster rows to look
-  // up, killNames' lookup is released before the first kills take their
-  // room (see NameIds::releaseLookup).
+  // Works out the kill index, the flag-event index and the credits of the
+  // kill index's names (killNameCredits, which look the flag texts up among
+  // the names while their lookup is there): the roster, team placement and
+  // the statistics read them all. Without roster rows to look up, killNames'
+  // lookup is released after them (see NameIds::releaseLookup).
   void buildIndexes();
-  // Frees what only team placement reads, the first kills and the roster's
-  // numbers (the statistics, which come after it, need neither): with
-  // millions of names, tens of megabytes. They are worked out again if asked.
+  // Frees what only team placement reads, the roster's numbers (the
+  // statistics, which come after it, do not need them): with millions of
+  // names, megabytes. They are worked out again if asked.
   void releaseTeamPlacementData();
   // Appends a name of the kill index (id its number there) to the roster or
   // a team table, keeping what nameIdsOf knows of the table.
@@ -139,8 +135,6 @@ class Form1 {
   }
   std::unique_ptr<FlagEventIndex> flagEventIndex_;
   std::array<std::uint64_t, 2> flagEventIndexVersions_{};
-  FirstRecords firstKills_;
-  std::uint64_t firstKillsBuild_ = 0;  // the build of the index they are of; 0 for none
   std::unique_ptr<FlagCredits> killNameCredits_;
   std::array<std::uint64_t, 3> killNameCreditsVersions_{};  // kill index build, List5, List6
 };

@@ -36,8 +36,10 @@ struct KillIndex {
   std::uint32_t himself() const { return himself_; }
 
   // By name: the first record with that name as killer or as victim of a
-  // real kill (killer not "Himself"), or kNoRecord. Only team placement
-  // reads them: they are worked out on demand, not kept with the index.
+  // real kill (killer not "Himself"), or kNoRecord. Team placement needs
+  // them only for the names it may place and finds those in its own walk of
+  // the records (markFirstRecordJoins); this is the plain account of all of
+  // them, which that walk is checked against.
   FirstRecords firstKills() const;
 
   // When the killer and victim tables number their rows in one NameIds that

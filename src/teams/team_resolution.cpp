@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "data/prefetch.h"
 #include "io/parallel.h"
+#include "teams/first_record_joins.h"
 #include "teams/row_credits.h"
 
 namespace korvex {
@@ -16,46 +16,23 @@ namespace {
 
 constexpr std::array<std::size_t, kFlagKindCount> kSplitOrder{0, 1, 2, 3, 4, 5};
 
-// Which names of the kill index stand in the first rows of the team tables.
-constexpr std::uint8_t kBlue = 1, kRed = 2;
-
 constexpr std::size_t kMinimumPlayersPerPiece = 64 * 1024;
+constexpr std::size_t kMinimumRecordsPerPiece = 64 * 1024;
 
-// A roster row that joins a team in a propagation pass.
-struct Join {
-  std::uint64_t row : 63;
-  std::uint64_t blue : 1;
-};
-
-// The reads of the rows a few steps ahead in a propagation pass: their
-// team marks and first records, then those records' names.
+// The reads of the rows a few steps ahead in the placement by flags.
 constexpr std::size_t kAhead = 16;
 
-void prefetchAhead(const KillIndex& index, const FirstRecords& firstKill,
-                   const PageBackedVector<std::uint8_t>& teams, std::span<const std::uint32_t> rosterIds,
-                   std::size_t row, std::size_t last) {
-  if (row + 2 * kAhead < last) {
-    if (const std::uint32_t id = rosterIds[row + 2 * kAhead]; id != NameIds::kNone) {
-      prefetch(&teams[id]);
-      prefetch(firstKill.address(id));
-    }
-  }
-  if (row + kAhead < last) {
-    if (const std::uint32_t id = rosterIds[row + kAhead]; id != NameIds::kNone) {
-      if (const std::uint64_t k = firstKill[id]; k != KillIndex::kNoRecord) {
-        prefetch(&index.killer[k]);
-        prefetch(&index.victim[k]);
-      }
-    }
+void markTeam(std::span<std::uint8_t> marks, std::span<const std::uint32_t> teamIds, std::size_t rows,
+              std::uint8_t team) {
+  for (std::size_t r = 0; r < rows; ++r) {
+    if (teamIds[r] != NameIds::kNone) marks[teamIds[r]] |= team;
   }
 }
 
-void markTeam(PageBackedVector<std::uint8_t>& teams, std::span<const std::uint32_t> teamIds,
-              std::size_t rows, std::uint8_t team) {
-  for (std::size_t r = 0; r < rows; ++r) {
-    if (teamIds[r] != NameIds::kNone) teams[teamIds[r]] |= team;
-  }
-}
+// The roster rows that join each team table, in order.
+struct RowsJoining {
+  std::vector<std::size_t> blue, red;
+};
 
 }  // namespace
 
@@ -104,59 +81,42 @@ void subCheckTeam(Form1& form) {
                                             form.List8.version(), form.List9.version()};
   if (form.quietTeamPass == tables) return;
   form.quietTeamPass.reset();
-  const FirstRecords& firstKill = form.firstKills();
   const KillIndex& index = form.killIndex();
   // Who counts as placed is fixed when the pass begins: rows appended during
   // the pass lie beyond these counts.
-  PageBackedVector<std::uint8_t> teams(index.names().size(), 0);
-  markTeam(teams, form.nameIdsOf(form.List8), form.List8.count(), kBlue);
-  markTeam(teams, form.nameIdsOf(form.List9), form.List9.count(), kRed);
+  PageBackedVector<std::uint8_t> marks(index.names().size(), 0);
+  markTeam(marks, form.nameIdsOf(form.List8), form.List8.count(), team_marks::kBlue);
+  markTeam(marks, form.nameIdsOf(form.List9), form.List9.count(), team_marks::kRed);
+  // Whether a row joins depends only on its name, so the names that join are
+  // found from the records (read in order; with millions of distinct names,
+  // half as many as the roster rows); the roster is read only when some name
+  // joins, to append its rows in roster order.
+  const bool anyJoins =
+      markFirstRecordJoins(index, marks, pieceCount(index.records(), kMinimumRecordsPerPiece));
+  if (!anyJoins) {
+    form.quietTeamPass = tables;
+    return;
+  }
   const std::span<const std::uint32_t> rosterIds = form.nameIdsOf(form.List7);
-  auto inBlue = [&](std::uint32_t id) { return (teams[id] & kBlue) != 0; };
-  auto inRed = [&](std::uint32_t id) { return (teams[id] & kRed) != 0; };
-  // By number: the killer's text would be a read far into the log for each row.
-  const std::uint32_t himself = index.himself();
-
-  // A row's joins depend only on who was placed before the pass, so the
-  // rows are decided in pieces side by side; the joins are then appended
-  // in roster order.
   const std::size_t players = form.List7.count();
   const std::size_t pieces = pieceCount(players, kMinimumPlayersPerPiece);
-  std::vector<std::vector<Join>> joins(pieces);
+  std::vector<RowsJoining> joining(pieces);
   forEachPiece(pieces, [&](std::size_t piece) {
-    std::vector<Join> found;  // apart from the other pieces' (cache lines)
-    const auto join = [&](std::size_t row, bool blue) {
-      found.push_back({static_cast<std::uint64_t>(row), blue});
-    };
-    const std::size_t last = players * (piece + 1) / pieces;
-    for (std::size_t i = players * piece / pieces; i < last; ++i) {
-      prefetchAhead(index, firstKill, teams, rosterIds, i, last);
-      const std::uint32_t id = rosterIds[i];
+    RowsJoining found;  // apart from the other pieces' (cache lines)
+    for (std::size_t i = players * piece / pieces, last = players * (piece + 1) / pieces; i < last; ++i) {
       // A name outside the kill table is in no record and so is never placed.
-      if (id == NameIds::kNone || inBlue(id) || inRed(id)) continue;
-      const std::uint64_t k = firstKill[id];
-      if (k == KillIndex::kNoRecord) continue;
-      // The four checks of the first record that stops the scan; records
-      // before it are suicides of this player and change nothing.
-      const std::uint32_t killer = index.killer[k];
-      const std::uint32_t victim = index.victim[k];
-      if (killer == id) {
-        if (inBlue(victim)) join(i, false);
-        if (inRed(victim)) join(i, true);
-      }
-      if (victim == id && killer != himself) {
-        if (inBlue(killer)) join(i, false);
-        if (inRed(killer)) join(i, true);
-      }
+      const std::uint32_t id = rosterIds[i];
+      if (id == NameIds::kNone) continue;
+      if ((marks[id] & team_marks::kJoinsBlue) != 0) found.blue.push_back(i);
+      if ((marks[id] & team_marks::kJoinsRed) != 0) found.red.push_back(i);
     }
-    joins[piece] = std::move(found);
+    joining[piece] = std::move(found);
   });
   bool appended = false;
-  for (const std::vector<Join>& found : joins) {
-    for (const Join& join : found) {
-      form.appendName(join.blue ? form.List8 : form.List9, form.List7.row(join.row), rosterIds[join.row]);
-      appended = true;
-    }
+  for (const RowsJoining& found : joining) {
+    form.appendRowsOf(form.List8, form.List7, found.blue, rosterIds);
+    form.appendRowsOf(form.List9, form.List7, found.red, rosterIds);
+    appended = appended || !found.blue.empty() || !found.red.empty();
   }
   if (!appended) form.quietTeamPass = tables;
 }
