@@ -49,10 +49,11 @@ std::uint32_t NameIds::find(std::string_view name) const {
 
 std::uint32_t NameIds::findHashed(std::string_view name, std::uint64_t h) const {
   const std::size_t mask = slots_.size() - 1;
+  const std::uint32_t idMask = this->idMask();
   for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-    const std::uint64_t slot = slots_[i];
+    const std::uint32_t slot = slots_[i];
     if (slot == 0) return kNone;
-    if (sameHash(slot, h) && sameText(this->name(idOf(slot)), name)) return idOf(slot);
+    if (sameTag(slot, h, idMask) && sameText(this->name(idOf(slot, idMask)), name)) return idOf(slot, idMask);
   }
 }
 
@@ -87,11 +88,12 @@ std::uint32_t NameIds::internSlowly(std::string_view name) {
   for (;;) {
     const std::uint64_t h = hash(name);
     const std::size_t mask = slots_.size() - 1;
+    const std::uint32_t idMask = this->idMask();
     std::size_t probes = 0;
     std::size_t i = h & mask;
     for (; slots_[i] != 0; i = (i + 1) & mask, ++probes) {
-      const std::uint64_t slot = slots_[i];
-      if (sameHash(slot, h) && sameText(this->name(idOf(slot)), name)) return idOf(slot);
+      const std::uint32_t slot = slots_[i];
+      if (sameTag(slot, h, idMask) && sameText(this->name(idOf(slot, idMask)), name)) return idOf(slot, idMask);
     }
     if (probes > kLongProbe && !sip_) {
       sip_ = true;
@@ -100,7 +102,7 @@ std::uint32_t NameIds::internSlowly(std::string_view name) {
     }
     const auto id = static_cast<std::uint32_t>(names_.size());
     keep(name);
-    slots_[i] = slotOf(h, id);
+    slots_[i] = slotOf(h, id, idMask);
     return id;
   }
 }
@@ -109,53 +111,46 @@ void NameIds::releaseLookup() {
   if (!names_.empty()) slots_ = {};
 }
 
+void NameIds::reserve(std::size_t count) {
+  names_.reserve(count);
+  growTo(slotsFor(count));
+}
+
 void NameIds::restoreLookup() const {
   // At most half full, as intern() keeps the table.
-  slots_ = PageVector<std::uint64_t>::zeroed(std::bit_ceil(std::max(kFewestSlots, (names_.size() + 1) * 2)));
+  slots_ = PageVector<std::uint32_t>::zeroed(slotsFor(names_.size()));
   placeAll();
 }
 
 void NameIds::placeAll() const {
-  for (std::uint32_t id = 0; id < names_.size(); ++id) place(slotOf(hash(name(id)), id));
-}
-
-void NameIds::place(std::uint64_t slot) const {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t i = (slot >> 32) & mask;
-  while (slots_[i] != 0) i = (i + 1) & mask;
-  slots_[i] = slot;
+  lookAhead(
+      names(), [this](std::string_view name) { return hash(name); },
+      [this, mask](std::uint64_t h) -> const void* { return &slots_[h & mask]; },
+      [this](std::size_t id, std::uint64_t h) { place(h, static_cast<std::uint32_t>(id)); });
 }
 
-void NameIds::grow() {
+void NameIds::place(std::uint64_t h, std::uint32_t id) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = h & mask;
+  while (slots_[i] != 0) i = (i + 1) & mask;
+  slots_[i] = slotOf(h, id, idMask());
+}
+
+void NameIds::grow() { growTo(slots_.empty() ? slotsFor(names_.size()) : slots_.size() * 2); }
+
+void NameIds::growTo(std::size_t count) {
+  if (count <= slots_.size()) return;
   if (slots_.empty()) {
-    if (names_.empty()) {
-      slots_ = PageVector<std::uint64_t>::zeroed(kFewestSlots);
-    } else {
-      restoreLookup();
-    }
-    return;
+    slots_ = PageVector<std::uint32_t>::zeroed(count);
+  } else {
+    // The slots grow where they are (a new block would be fresh memory
+    // beside the old one), and every name is placed again: a slot keeps
+    // too few bits of the hash to find its place among more slots.
+    slots_.growUninitialized(count - slots_.size());
+    std::fill(slots_.begin(), slots_.end(), 0);
   }
-  // The slots double where they are, and every name moves within them: a
-  // new block would be fresh memory twice the size, which the system
-  // prepares page by page, and the old one would go back to it.
-  const std::size_t half = slots_.size();
-  slots_.growUninitialized(half);
-  std::memset(static_cast<void*>(slots_.data() + half), 0, half * sizeof(std::uint64_t));
-  // The old slots are taken one by one, starting after an empty one, so that
-  // each run of full slots is taken from its start, and each name is placed
-  // again. Its probe then passes only names already moved: in the old half
-  // it ends at its old place or before it; in the new half it ends at most
-  // a half above its old place, as the names there came from old places
-  // between its home and its own.
-  std::size_t empty = 0;
-  while (slots_[empty] != 0) ++empty;  // at most half of the old slots are full
-  for (std::size_t step = 1; step <= half; ++step) {
-    const std::size_t at = (empty + step) & (half - 1);
-    const std::uint64_t slot = slots_[at];
-    if (slot == 0) continue;
-    slots_[at] = 0;
-    place(slot);
-  }
+  placeAll();
 }
 
 void NameIds::rehash() {

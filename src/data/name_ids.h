@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,7 +17,7 @@ namespace korvex {
 
 // Gives each distinct name a small number, by exact comparison: an open
 // addressing hash table over the names where they stand (not copied; each
-// kept in 8 bytes, as a PackedName).
+// kept in 8 bytes, as a PackedName), its slots 4 bytes each.
 //
 // Names come from the log, so the table cannot trust them to spread: the
 // hash is keyed per run, and should an operation still probe a long run of
@@ -50,6 +52,14 @@ class NameIds {
   std::string_view name(std::uint32_t id) const { return names_[id].view(oddNames_.data()); }
   // Every name, by number.
   NameList names() const { return NameList(names_.data(), names_.size(), oddNames_.data()); }
+
+  // Room for `count` names in all, made at once: slots for that many (each
+  // name placed again once, not once for every doubling on the way) and
+  // room for their packed names. Memory set aside is not touched until
+  // names fill it; no room is given back.
+  void reserve(std::size_t count);
+  // How many names the table holds before its slots must grow.
+  std::size_t room() const { return slots_.size() / 2; }
 
   // Whether the table has given up the quick hash.
   bool usesSipHash() const { return sip_; }
@@ -91,16 +101,17 @@ class NameIds {
     // The common case inline: room left, and a short probe.
     if ((names_.size() + 1) * 2 <= slots_.size()) {
       const std::size_t mask = slots_.size() - 1;
+      const std::uint32_t idMask = this->idMask();
       std::size_t i = h & mask;
       for (std::size_t probes = 0; probes <= kLongProbe; ++probes, i = (i + 1) & mask) {
-        const std::uint64_t slot = slots_[i];
+        const std::uint32_t slot = slots_[i];
         if (slot == 0) {
           const auto id = static_cast<std::uint32_t>(names_.size());
           keep(name);
-          slots_[i] = slotOf(h, id);
+          slots_[i] = slotOf(h, id, idMask);
           return id;
         }
-        if (sameHash(slot, h) && sameText(this->name(idOf(slot)), name)) return idOf(slot);
+        if (sameTag(slot, h, idMask) && sameText(this->name(idOf(slot, idMask)), name)) return idOf(slot, idMask);
       }
     }
     return internSlowly(name);
@@ -120,11 +131,17 @@ class NameIds {
     oddNames_.push_back(name);
     return PackedName::odd(oddNames_.size() - 1);
   }
-  // Twice the slots, placed by the hash bits the slots keep: no name is read.
+  // Twice the slots, every name placed again by its hash.
   void grow();
+  // At least `count` slots (a power of two), every name placed again.
+  void growTo(std::size_t count);
+  // The slots that keep `names` names at most half full.
+  static std::size_t slotsFor(std::size_t names) {
+    return std::bit_ceil(std::max(kFewestSlots, (names + 1) * 2));
+  }
   // Every name hashed again (after the change of hash).
   void rehash();
-  void place(std::uint64_t slot) const;
+  void place(std::uint64_t h, std::uint32_t id) const;
   // Slots for the names there are, after releaseLookup().
   void restoreLookup() const;
   // Every name into the empty slots, by the hash in use.
@@ -139,15 +156,30 @@ class NameIds {
     std::memcpy(&v, at, 4);
     return v;
   }
-  // A slot holds the low half of its name's hash and the name's id + 1, so
-  // one load tells a different name from a likely match; 0 is empty.
-  static std::uint64_t slotOf(std::uint64_t hash, std::uint32_t id) {
-    return (hash << 32) | (std::uint64_t{id} + 1);
+  // A slot holds its name's id + 1 in the low bits, as many as the slots
+  // need to tell every place (at most half of them hold a name, so the
+  // numbers fit), and above them bits of the name's hash that its place
+  // does not depend on: one load of 4 bytes tells a different name from a
+  // likely match. 0 is empty. The more slots, the fewer bits of the hash
+  // (10 of them with four million slots, none past 2^32): a match of those
+  // bits is only checked by comparing the names.
+  std::uint32_t idMask() const {
+    return slots_.size() > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(slots_.size() - 1);
   }
-  static bool sameHash(std::uint64_t slot, std::uint64_t hash) {
-    return (slot >> 32) == (hash & 0xFFFFFFFFu);
+  static std::uint32_t tagOf(std::uint64_t hash, std::uint32_t idMask) {
+    return static_cast<std::uint32_t>(hash >> 32) & ~idMask;
   }
-  static std::uint32_t idOf(std::uint64_t slot) { return static_cast<std::uint32_t>(slot) - 1; }
+  static std::uint32_t slotOf(std::uint64_t hash, std::uint32_t id, std::uint32_t idMask) {
+    return tagOf(hash, idMask) | (id + 1);
+  }
+  static bool sameTag(std::uint32_t slot, std::uint64_t hash, std::uint32_t idMask) {
+    return (slot & ~idMask) == tagOf(hash, idMask);
+  }
+  static std::uint32_t idOf(std::uint32_t slot, std::uint32_t idMask) { return (slot & idMask) - 1; }
+  // The slot with another id, its hash bits kept.
+  static std::uint32_t withId(std::uint32_t slot, std::uint32_t id, std::uint32_t idMask) {
+    return (slot & ~idMask) | (id + 1);
+  }
 
   HashKey key_;
   bool sip_ = false;
@@ -158,7 +190,7 @@ class NameIds {
   PageVector<PackedName> names_;
   std::vector<std::string_view> oddNames_;  // the names a PackedName cannot hold
   // (Mutable: find() restores them after releaseLookup().)
-  mutable PageVector<std::uint64_t> slots_;
+  mutable PageVector<std::uint32_t> slots_;
 };
 
 // In front of NameIds for texts that are nearly always a few fixed strings of

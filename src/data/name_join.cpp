@@ -79,8 +79,9 @@ void NameJoin::piece(std::size_t p) {
   }
   if (!prepared()) return;  // the piece that failed to make room throws
   Piece& piece = pieces_[p];
-  std::uint64_t* const slots = into_.slots_.data();
+  std::uint32_t* const slots = into_.slots_.data();
   const std::size_t mask = into_.slots_.size() - 1;
+  const std::uint32_t idMask = into_.idMask();
   const NameList names = from_.names();
   // The hashes and slots of a few names ahead, so that the misses overlap.
   constexpr std::size_t kAhead = 8;  // a power of two
@@ -96,15 +97,15 @@ void NameJoin::piece(std::size_t p) {
     const std::uint64_t h = hashes[i % kAhead];
     if (i + kAhead < piece.last) look(i + kAhead);
     const std::string_view name = names[i];
-    const std::uint64_t mine = NameIds::slotOf(h, static_cast<std::uint32_t>(before_ + i));
+    const std::uint32_t mine = NameIds::slotOf(h, static_cast<std::uint32_t>(before_ + i), idMask);
     std::size_t at = h & mask;
     for (std::size_t probes = 0;; ++probes, at = (at + 1) & mask) {
       if (probes > NameIds::kLongProbe) {
         longProbe_.store(true, std::memory_order_relaxed);
         return;
       }
-      std::atomic_ref<std::uint64_t> slot(slots[at]);
-      std::uint64_t held = slot.load(std::memory_order_relaxed);
+      std::atomic_ref<std::uint32_t> slot(slots[at]);
+      std::uint32_t held = slot.load(std::memory_order_relaxed);
       if (held == 0 && slot.compare_exchange_strong(held, mine, std::memory_order_relaxed)) {
         ids_[i] = NameIds::kNone;
         claimed_[i] = static_cast<std::uint32_t>(at);
@@ -112,8 +113,8 @@ void NameJoin::piece(std::size_t p) {
         break;
       }
       // A slot claimed by a piece holds a name of `from`, which differs from this one.
-      const std::uint32_t id = NameIds::idOf(held);
-      if (id < before_ && NameIds::sameHash(held, h) && NameIds::sameText(into_.name(id), name)) {
+      const std::uint32_t id = NameIds::idOf(held, idMask);
+      if (id < before_ && NameIds::sameTag(held, h, idMask) && NameIds::sameText(into_.name(id), name)) {
         ids_[i] = id;
         break;
       }
@@ -147,7 +148,8 @@ void NameJoin::finish() {
 }
 
 void NameJoin::numberNew(const Piece& piece, std::size_t next) {
-  std::uint64_t* const slots = into_.slots_.data();
+  std::uint32_t* const slots = into_.slots_.data();
+  const std::uint32_t idMask = into_.idMask();
   for (std::size_t i = piece.first; i < piece.last; ++i) {
     if (ids_[i] != NameIds::kNone) continue;
     const auto id = static_cast<std::uint32_t>(before_ + next);
@@ -156,8 +158,8 @@ void NameJoin::numberNew(const Piece& piece, std::size_t next) {
     into_.names_[id] = kept;
     // The stand-in was before_ + i: the same unless a name before this one was found.
     if (next != i) {
-      std::uint64_t& slot = slots[claimed_[i]];
-      slot = NameIds::slotOf(slot >> 32, id);
+      std::uint32_t& slot = slots[claimed_[i]];
+      slot = NameIds::withId(slot, id, idMask);
     }
     ids_[i] = id;
     ++next;
@@ -167,8 +169,9 @@ void NameJoin::numberNew(const Piece& piece, std::size_t next) {
 void NameJoin::takeBackClaims() {
   // The pieces only filled empty slots, so emptying them again leaves the
   // slots as they were.
-  for (std::uint64_t& slot : into_.slots_) {
-    if (slot != 0 && NameIds::idOf(slot) >= before_) slot = 0;
+  const std::uint32_t idMask = into_.idMask();
+  for (std::uint32_t& slot : into_.slots_) {
+    if (slot != 0 && NameIds::idOf(slot, idMask) >= before_) slot = 0;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "data/recognized_lines.h"
 
+#include <algorithm>
 #include <iterator>
 #include <span>
 
@@ -17,6 +18,7 @@ void RecognizedLines::settle() {
     }
   }
   std::array<std::uint32_t, kPending> ids;
+  if (count > 0 && names.size() + count > names.room()) makeRoomForNames(count);
   if (count > 0) names.internAll(std::span(unknown.data(), count), ids.data());
   for (std::size_t j = 0; j < count; ++j) {
     pendingIds_[at[j]] = ids[j];
@@ -32,6 +34,23 @@ void RecognizedLines::settle() {
     victims[first + k] = pendingIds_[2 * k + 1];
   }
   pendingNames_ = 0;
+}
+
+void RecognizedLines::makeRoomForNames(std::size_t coming) {
+  // Till then the table doubles as it fills: the names of a game's log are
+  // a few thousand at most, and all of them may come early.
+  constexpr std::size_t kNamesBeforeRate = std::size_t{1} << 16;
+  const std::size_t held = names.size();
+  if (held < kNamesBeforeRate || walked_ == 0 || walked_ >= total_) return;
+  // The slots for all the names still to come at this rate, made at once,
+  // instead of doubling step by step, every step placing each name again.
+  // A little short of the rate (7/8), so that an estimate a little high
+  // does not double slots that would have held every name; and never more
+  // than four times the names held, should the rest of the walk bring few
+  // new ones.
+  const double atThisRate = static_cast<double>(held) * static_cast<double>(total_) / static_cast<double>(walked_);
+  const double wanted = std::min(atThisRate * 7 / 8, static_cast<double>(held) * 4);
+  if (wanted > static_cast<double>(held + coming)) names.reserve(static_cast<std::size_t>(wanted));
 }
 
 void RecognizedLines::shrinkToFit() {

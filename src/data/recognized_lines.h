@@ -53,6 +53,14 @@ struct RecognizedLines {
   // Numbers the names of the kill records added since the last call.
   void settle();
 
+  // How far the walk that adds the records has come: `walked` of its
+  // `total` (bytes of the log, or rows). While new names keep coming, the
+  // kill names' table makes room for those still to come at the rate seen.
+  void walked(std::uint64_t walked, std::uint64_t total) {
+    walked_ = walked;
+    total_ = total;
+  }
+
   // Adds a flag event.
   void addFlag(std::string_view player, std::string_view label) {
     flagPlayers.push_back(flagPlayerNames.intern(player));
@@ -107,6 +115,10 @@ struct RecognizedLines {
 
   static constexpr int kRecentBits = 10;
 
+  // Before `coming` names are numbered that the kill names' table may lack
+  // room for.
+  void makeRoomForNames(std::size_t coming);
+
   TextAddressCache methodCache_;  // method texts are the rules' own
   TextAddressCache labelCache_;   // and so are labels
   std::array<std::string_view, kPending> pending_;  // killer, victim, killer, ...
@@ -119,6 +131,7 @@ struct RecognizedLines {
     std::uint32_t id = NameIds::kNone;  // (kNone with a name no text equals)
   };
   std::array<RecentName, std::size_t{1} << kRecentBits> recent_{};  // by mark
+  std::uint64_t walked_ = 0, total_ = 0;  // see walked()
 };
 
 // Tries the rules on rows one at a time, adding what it finds to a run:

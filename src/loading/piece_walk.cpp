@@ -213,6 +213,7 @@ void walk(const LogBytes& log, std::uint64_t begin, std::uint64_t end, RowRecogn
         std::min<std::uint64_t>(buffer.capacity() - filled, readEnd - (at + filled)));
     if (wanted > 0 && !fill(log, at + filled, buffer.data() + filled, wanted, into)) return;
     filled += wanted;
+    into.recognized.walked(at + filled > begin ? at + filled - begin : 0, end - begin);
     const bool atEnd = at + filled == readEnd;
     // A break after the bytes read ends every search for a line's end: a
     // line that reaches it is one whose rest is still to be read.

@@ -90,7 +90,11 @@ RowRecognizerFactory LineRecognizer::factory() {
 void LineRecognizer::recogniseAll(const Table& table, std::size_t first, std::size_t last,
                                   RecognizedLines& into) {
   into.recognised.reserve(into.recognised.size() + (last - first));
-  for (std::size_t r = first; r < last; ++r) into.recognised.push_back(recognise(table.row(r), into) ? 1 : 0);
+  constexpr std::size_t kRowsBetweenNotes = 4096;
+  for (std::size_t r = first; r < last; ++r) {
+    if ((r - first) % kRowsBetweenNotes == 0) into.walked(r - first, last - first);
+    into.recognised.push_back(recognise(table.row(r), into) ? 1 : 0);
+  }
   into.settle();
 }
 

@@ -202,6 +202,46 @@ TEST(NameIds, ReleasedSlotsComeBackWithTheSameNumbers) {
   EXPECT_EQ(empty.intern("a"), 0u);
 }
 
+// Room made at once for many names keeps every number: made before any
+// name, among names already held (each placed again), smaller than what is
+// held (nothing to do), after the slots were released, and before names that
+// make the table change to SipHash. The slots then hold that many names
+// without growing.
+TEST(NameIds, RoomMadeAtOnceKeepsNumbers) {
+  struct Case {
+    const char* what;
+    HashKey key;
+    std::vector<std::string> names;
+    std::size_t reserveAfter;  // names interned before the room is made
+    std::size_t room;
+    bool release;
+  };
+  std::vector<std::string> plain, colliding;
+  for (std::uint32_t i = 0; i < 6000; ++i) plain.push_back("n" + std::to_string(i % 4000 * 7 % 4000));
+  for (std::uint32_t i = 0; i < 3000; ++i) colliding.push_back(collidingName(i));
+  const std::vector<Case> cases = {{"before any name", runHashKey(), plain, 0, 5000, false},
+                                   {"among names held", runHashKey(), plain, 1500, 5000, false},
+                                   {"smaller than held", runHashKey(), plain, 3000, 100, false},
+                                   {"after the slots were released", runHashKey(), plain, 2000, 5000, true},
+                                   {"before colliding names", HashKey{12345, 0}, colliding, 10, 4000, false}};
+  for (const Case& c : cases) {
+    NameIds plainTable(c.key), reserved(c.key);
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      if (i == c.reserveAfter) {
+        if (c.release) reserved.releaseLookup();
+        reserved.reserve(c.room);
+        EXPECT_GE(reserved.room(), std::max(c.room, reserved.size())) << c.what;
+      }
+      ASSERT_EQ(reserved.intern(c.names[i]), plainTable.intern(c.names[i])) << c.what << ", name " << i;
+    }
+    EXPECT_EQ(reserved.usesSipHash(), plainTable.usesSipHash()) << c.what;
+    for (std::uint32_t id = 0; id < plainTable.size(); ++id) {
+      ASSERT_EQ(reserved.find(plainTable.name(id)), id) << c.what;
+    }
+    EXPECT_EQ(reserved.find("n"), NameIds::kNone) << c.what;
+  }
+}
+
 TEST(KeyedHash, DependsOnTheKeyAndOnEveryByte) {
   const HashKey a{1, 2}, b{1, 3};
   for (auto hash : {quickHash, sipHash13}) {
