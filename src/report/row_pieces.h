@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,12 +18,13 @@ namespace korvex {
 // are laid out in pieces side by side, each piece in a text of its own, and
 // the pieces' texts handed on one after another: the same bytes as one row
 // after another, with little of the text waiting in memory. A batch's texts
-// are handed on by a background thread while the next batch is laid out
-// (the file system takes one write into a file at a time, and with millions
-// of rows those writes would otherwise leave the other cores idle); rows()
-// returns once all are handed on. Used by one thread; the rows it lays out
-// run on several, and `write` is called on one other thread at a time, never
-// at once with another call of it.
+// are handed on by one of the threads while the others lay out the next
+// batch, and then it lays out pieces of it too (the file system takes one
+// write into a file at a time: with millions of rows, a thread of its own
+// for the writes would leave the cores taking turns between it and the
+// rows); rows() returns once all are handed on. Used by one thread; the
+// rows it lays out run on several, and `write` is called on one thread at
+// a time, never at once with another call of it.
 class RowPieces {
  public:
   RowPieces(std::string& out, const std::function<void(std::string_view)>& write, std::size_t chunk)
@@ -52,42 +52,51 @@ class RowPieces {
       return;
     }
     flush();
+    // The rows of a batch are cut into several pieces for each core, which
+    // the threads take as they come free: the one that hands on the last
+    // batch's texts takes a share of this batch's pieces after it.
+    const std::size_t batchRows = pieces * batchRowsPerPiece(pieces);
+    const std::size_t cuts = pieces * std::max<std::size_t>(1, batchRowsPerPiece(pieces) / kRowsPerCut);
     // The texts keep their memory from batch to batch and call to call:
     // fresh pages cost more than laying out the rows. Two sets: one is
     // handed on while the other is laid out.
     for (std::vector<std::string>& texts : texts_) {
-      if (texts.size() < pieces) texts.resize(pieces);
+      if (texts.size() < cuts) texts.resize(cuts);
     }
-    std::optional<BackgroundTask> handing;
     std::size_t set = 0;
-    const std::size_t batchRows = pieces * batchRowsPerPiece(pieces);
+    bool waiting = false;  // whether texts_[set ^ 1] holds a batch not handed on yet
     for (std::size_t from = first; from < last; from += batchRows) {
       const std::size_t rows = std::min(last - from, batchRows);
       std::vector<std::string>& texts = texts_[set];
-      forEachPiece(pieces, [&](std::size_t piece) {
+      const std::size_t handing = waiting ? 1 : 0;
+      // Piece 0, the first one taken, hands on the last batch: its texts
+      // go before the others are done.
+      forEachPiece(handing + cuts, [&](std::size_t piece) {
+        if (piece < handing) {
+          handOn(texts_[set ^ 1], cuts);
+          return;
+        }
+        const std::size_t cut = piece - handing;
         // Appended apart from the vector, where the texts side by side
         // would share cache lines.
-        std::string text = std::move(texts[piece]);
+        std::string text = std::move(texts[cut]);
         text.clear();
-        for (std::size_t r = from + rows * piece / pieces; r < from + rows * (piece + 1) / pieces; ++r) {
-          row(text, r);
-        }
-        texts[piece] = std::move(text);
+        for (std::size_t r = from + rows * cut / cuts; r < from + rows * (cut + 1) / cuts; ++r) row(text, r);
+        texts[cut] = std::move(text);
       });
-      if (handing) handing->wait();
-      handing.emplace([this, &texts, pieces] {
-        for (std::size_t piece = 0; piece < pieces; ++piece) write_(texts[piece]);
-      }, kWriteLane);
+      waiting = true;
       set ^= 1;
     }
-    if (handing) handing->wait();
+    if (waiting) handOn(texts_[set ^ 1], cuts);
   }
 
  private:
   static constexpr std::size_t kMinimumRowsPerPiece = 4096;
-  // The lane of "logoutput.txt"'s last part, which is written before the
-  // report; "unknown.txt" may still be written on the other.
-  static constexpr std::size_t kWriteLane = 1;
+  // The rows of a batch's piece for each core are cut into pieces of this
+  // many: the finer they are, the sooner the thread that hands the texts
+  // on catches up with the others; but a text of a few rows costs a write
+  // of its own, or a copy into the file's buffer.
+  static constexpr std::size_t kRowsPerCut = 1024;
   static constexpr std::size_t kBatchRowsPerPiece = 4096;
   // The rows of a batch in all, past four pieces: the two sets of texts
   // wait in memory whole, and on many cores full pieces would hold tens of
@@ -95,6 +104,12 @@ class RowPieces {
   static constexpr std::size_t kBatchRows = 4 * kBatchRowsPerPiece;
   static std::size_t batchRowsPerPiece(std::size_t pieces) {
     return std::max(kBatchRowsPerPiece / 4, std::min(kBatchRowsPerPiece, kBatchRows / pieces));
+  }
+
+  void handOn(const std::vector<std::string>& texts, std::size_t cuts) const {
+    for (std::size_t cut = 0; cut < cuts; ++cut) {
+      if (!texts[cut].empty()) write_(texts[cut]);
+    }
   }
 
   std::string& out_;
