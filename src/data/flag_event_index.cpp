@@ -1,9 +1,11 @@
 #include "data/flag_event_index.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "io/parallel.h"
 
@@ -96,6 +98,62 @@ Grouping groupRows(const Table& players, const Table& labels, std::size_t first,
   return grouping;
 }
 
+// The groups of the events in the tables' numbers of their texts (groupOf[c]
+// the group of the text numbered c) are filled into index group by group: each
+// group's rows in row order, a tally for each label in the order the
+// group's labels came. Index is a type for row numbers: with at most a
+// few billion events 4 bytes each, not 8.
+template <class Index>
+void fillGroups(std::span<const std::uint32_t> playerCodes, std::span<const std::uint32_t> labelCodes,
+                std::span<const std::uint32_t> groupOf, std::span<const std::uint32_t> labelOf,
+                std::size_t groups, std::size_t labels, FlagEventIndex& index) {
+  // The rows of each group side by side (a counting sort): their numbers
+  // take 4 bytes, where a list of tallies took 32 and more for each.
+  std::vector<Index> rowsBegin(groups + 1, 0);
+  for (const std::uint32_t code : playerCodes) ++rowsBegin[groupOf[code] + 1];
+  for (std::size_t g = 1; g <= groups; ++g) rowsBegin[g] += rowsBegin[g - 1];
+  std::vector<Index> rowsOf(playerCodes.size());
+  {
+    std::vector<Index> fill(rowsBegin.begin(), rowsBegin.end() - 1);
+    for (std::size_t r = 0; r < playerCodes.size(); ++r) rowsOf[fill[groupOf[playerCodes[r]]]++] = static_cast<Index>(r);
+  }
+  // Where the group being filled has its tally of each label, if it has
+  // one; first only whether it has one, to count the tallies and give them
+  // their room exactly.
+  constexpr std::size_t kNoTally = SIZE_MAX;
+  std::vector<std::size_t> tallyOfLabel(labels, kNoTally);
+  std::size_t tallies = 0;
+  for (std::size_t g = 0; g < groups; ++g) {
+    for (std::size_t i = rowsBegin[g]; i < rowsBegin[g + 1]; ++i) {
+      std::size_t& seenIn = tallyOfLabel[labelOf[labelCodes[rowsOf[i]]]];
+      if (seenIn != g) {
+        seenIn = g;
+        ++tallies;
+      }
+    }
+  }
+  std::fill(tallyOfLabel.begin(), tallyOfLabel.end(), kNoTally);
+  index.allTallies.reserve(tallies);
+  index.tallyBegin.reserve(groups + 1);
+  for (std::size_t g = 0; g < groups; ++g) {
+    const std::size_t begin = index.allTallies.size();
+    for (std::size_t i = rowsBegin[g]; i < rowsBegin[g + 1]; ++i) {
+      const std::uint64_t r = rowsOf[i];
+      const std::uint32_t label = labelOf[labelCodes[r]];
+      std::size_t& at = tallyOfLabel[label];
+      if (at == kNoTally || at < begin) {
+        at = index.allTallies.size();
+        index.allTallies.push_back(FlagEventIndex::Tally{label, 1, r});
+      } else {
+        FlagEventIndex::Tally& tally = index.allTallies[at];
+        ++tally.count;
+        tally.last = r;
+      }
+    }
+    index.tallyBegin.push_back(index.allTallies.size());
+  }
+}
+
 // Groups the events by the numbers the tables keep of their texts: no text
 // is hashed or compared. False, and index untouched, when the tables keep
 // none.
@@ -105,42 +163,29 @@ bool groupByNumbers(const Table& players, const Table& labels, FlagEventIndex& i
   if (playerTexts == nullptr || labelTexts == nullptr || players.count() != labels.count()) return false;
   const std::span<const std::uint32_t> playerCodes = players.codes();
   const std::span<const std::uint32_t> labelCodes = labels.codes();
+  // Groups and labels are numbered in the order they first come.
   constexpr std::uint32_t kNew = UINT32_MAX;
   std::vector<std::uint32_t> groupOf(playerTexts->size(), kNew);
   std::vector<std::uint32_t> labelOf(labelTexts->size(), kNew);
-  std::vector<std::string_view> texts;
+  std::uint32_t groups = 0;
   NameIds labelNames;
-  Grouping grouping;
-  // With few texts and labels, a tally is found at once by the two numbers
-  // (room for each pair of them, no more than the events); otherwise
-  // through its group's list.
-  const std::size_t labelCount = labelTexts->size();
-  const bool byPair = playerTexts->size() * labelCount <= playerCodes.size();
-  std::vector<std::size_t> nodeOf(byPair ? playerTexts->size() * labelCount : 0, Grouping::kEnd);
   for (std::size_t r = 0; r < playerCodes.size(); ++r) {
-    std::uint32_t& group = groupOf[playerCodes[r]];
-    if (group == kNew) {
-      group = static_cast<std::uint32_t>(texts.size());
-      texts.push_back(playerTexts->name(playerCodes[r]));
-    }
+    if (std::uint32_t& group = groupOf[playerCodes[r]]; group == kNew) group = groups++;
     std::uint32_t& label = labelOf[labelCodes[r]];
     if (label == kNew) label = labelNames.intern(labelTexts->name(labelCodes[r]));
-    if (!byPair) {
-      grouping.add(group, label, 1, r);
-      continue;
-    }
-    std::size_t& node = nodeOf[std::size_t{playerCodes[r]} * labelCount + labelCodes[r]];
-    if (node == Grouping::kEnd) {
-      node = grouping.addNew(group, label, 1, r);
-    } else {
-      Tally& tally = grouping.nodes[node].tally;
-      ++tally.count;
-      tally.last = r;
-    }
   }
-  index = std::move(grouping).talliesOnly();
-  index.players = std::move(texts);
-  index.labels = std::move(labelNames);
+  FlagEventIndex grouped;
+  grouped.players.resize(groups);
+  for (std::uint32_t code = 0; code < groupOf.size(); ++code) {
+    if (groupOf[code] != kNew) grouped.players[groupOf[code]] = playerTexts->name(code);
+  }
+  if (playerCodes.size() < UINT32_MAX) {
+    fillGroups<std::uint32_t>(playerCodes, labelCodes, groupOf, labelOf, groups, labelNames.size(), grouped);
+  } else {
+    fillGroups<std::uint64_t>(playerCodes, labelCodes, groupOf, labelOf, groups, labelNames.size(), grouped);
+  }
+  grouped.labels = std::move(labelNames);
+  index = std::move(grouped);
   return true;
 }
 

@@ -49,7 +49,13 @@ struct IndexCase {
   const char* what;
   std::size_t events;
   std::size_t playerText;  // longest random player text
+  bool everyLabel = false;  // labels among all twenty of flagLabel(), not three
 };
+
+// The texts of the groups, in the order of their numbers.
+std::vector<std::string> groupTexts(const FlagEventIndex& index) {
+  return {index.players.begin(), index.players.end()};
+}
 
 void PrintTo(const IndexCase& c, std::ostream* out) { *out << c.what; }
 
@@ -64,7 +70,10 @@ TEST_P(FlagEventIndexTables, NumberedAndViewedTablesGiveTheSameGroups) {
   Groups expected;
   for (std::size_t r = 0; r < GetParam().events; ++r) {
     const std::string player = random.tinyText(GetParam().playerText);
-    const std::string label = random.chance(50) ? "Flag Grab Red" : random.chance(50) ? "Flag Capture" : "";
+    const std::string label = GetParam().everyLabel ? random.flagLabel()
+                              : random.chance(50)   ? "Flag Grab Red"
+                              : random.chance(50)   ? "Flag Capture"
+                                                    : "";
     numberedPlayers.append(player);
     numberedLabels.append(label);
     viewedPlayers.append(player);
@@ -77,14 +86,18 @@ TEST_P(FlagEventIndexTables, NumberedAndViewedTablesGiveTheSameGroups) {
   const FlagEventIndex viewed = FlagEventIndex::build(viewedPlayers, viewedLabels);
   EXPECT_EQ(groupsOf(numbered), expected);
   EXPECT_EQ(groupsOf(viewed), expected);
-  // Each group's tallies come in the order their labels first came.
+  // Each group's tallies come in the order their labels first came, and
+  // the groups in the order their texts first came.
   EXPECT_EQ(talliesInOrder(numbered), talliesInOrder(viewed));
+  EXPECT_EQ(groupTexts(numbered), groupTexts(viewed));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     FlagEventIndex, FlagEventIndexTables,
     testing::Values(IndexCase{"a few events", 40, 3}, IndexCase{"few texts, in pieces", 150'000, 6},
-                    IndexCase{"mostly distinct texts", 150'000, 40}),
+                    IndexCase{"mostly distinct texts", 150'000, 40},
+                    IndexCase{"few texts, every label", 20'000, 3, true},
+                    IndexCase{"many texts, every label", 20'000, 12, true}),
     [](const auto& p) { return test_names::fromWords(p.param.what); });
 
 }  // namespace
