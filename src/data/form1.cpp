@@ -40,6 +40,12 @@ void Form1::buildIndexes() {
   // The credits of the kill names look the flag texts up among the names,
   // so they come while the names' lookup is there.
   flagEventIndex();
+  // The index groups the flag events by their tables' numbers: the tables'
+  // texts are looked up again only when rows are appended (in a later
+  // analysis), and their slots (megabytes with a hundred thousand flag
+  // players) go now, before the credits and the roster take room.
+  flagPlayerNames.releaseLookup();
+  flagLabelNames.releaseLookup();
   killNameCredits();
   // Without roster rows from before to look up, no kill table's name is
   // looked up again in this analysis: the lookup's slots (with millions of

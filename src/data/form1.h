@@ -81,8 +81,9 @@ class Form1 {
   // Works out the kill index, the flag-event index and the credits of the
   // kill index's names (killNameCredits, which look the flag texts up among
   // the names while their lookup is there): the roster, team placement and
-  // the statistics read them all. Without roster rows to look up, killNames'
-  // lookup is released after them (see NameIds::releaseLookup).
+  // the statistics read them all. The flag-event tables' lookups are
+  // released once the index is built, and without roster rows to look up,
+  // killNames' lookup after the credits (see NameIds::releaseLookup).
   void buildIndexes();
   // Frees what only team placement reads, the roster's numbers (the
   // statistics, which come after it, do not need them): with millions of
