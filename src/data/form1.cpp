@@ -129,7 +129,7 @@ void Form1::appendName(Table& table, std::string_view name, std::uint32_t id) {
   if (known) rowIdsOf(table).ids.push_back(id);
 }
 
-void Form1::appendNames(Table& table, std::span<const std::uint32_t> ids) {
+void Form1::appendNames(Table& table, CodeVector&& ids) {
   const NameIds& names = killIndex().names();
   if (table.names() != nullptr) {
     for (const std::uint32_t id : ids) appendName(table, names.name(id), id);
@@ -143,10 +143,11 @@ void Form1::appendNames(Table& table, std::span<const std::uint32_t> ids) {
   };
   if (&names == &killNames) {
     // The form's own names outlive the table's rows (clearTables empties
-    // the tables first): the table keeps just their numbers.
-    table.appendNamesOf(killNames, ids);
-    // While it keeps just them, nameIdsOf reads the table's own numbers.
-    if (table.numbersIn(killIndex().names()).empty()) noteIds();
+    // the tables first): the table keeps just their numbers, unless it holds
+    // other rows. While it keeps just them, nameIdsOf reads the table's own
+    // numbers; else they are noted (before the table takes them).
+    if (table.count() > 0 && table.numbersIn(killNames).empty()) noteIds();
+    table.appendNamesOf(killNames, std::move(ids));
     return;
   }
   RowVector rows;

@@ -94,8 +94,9 @@ class Form1 {
   void appendName(Table& table, std::string_view name, std::uint32_t id);
   // Appends the names with these numbers in the kill index, in order, as
   // appendName would one by one; a table of views takes them in one piece,
-  // as their numbers when the index's names are killNames.
-  void appendNames(Table& table, std::span<const std::uint32_t> ids);
+  // as their numbers when the index's names are killNames (an empty table
+  // takes the block of ids itself). ids is left empty.
+  void appendNames(Table& table, CodeVector&& ids);
   // Appends these rows of another table (views, kept as they are) with their
   // numbers in the kill index (ids[r] for row r of from), in order, as appendName
   // would one by one, to a table of views.

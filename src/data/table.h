@@ -203,6 +203,20 @@ class Table {
     ++version_;
   }
 
+  // As above; while the table holds nothing it takes the block of ids as it
+  // is (with millions of names, no copy of megabytes). ids is left empty.
+  void appendNamesOf(const NameIds& owner, CodeVector&& ids) {
+    notNumbered();
+    if (rows_.empty() && lines_.empty() && namesOf_.empty()) {
+      owner_ = &owner;
+      namesOf_.swap(ids);
+      ++version_;
+    } else {
+      appendNamesOf(owner, std::span<const std::uint32_t>(ids));
+    }
+    ids.clear();
+  }
+
   // The number in owner of every row, when the table keeps its rows as just
   // those numbers (see appendNamesOf); else empty.
   std::span<const std::uint32_t> numbersIn(const NameIds& owner) const {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "io/parallel.h"
@@ -13,6 +16,32 @@ namespace korvex {
 namespace {
 
 constexpr std::size_t kMinimumNamesPerPiece = 64 * 1024;
+
+std::uint32_t word4(const char* at) {
+  std::uint32_t word;
+  std::memcpy(&word, at, 4);
+  return word;
+}
+
+// Whether the name holds "Himself". Most names are short: a few compares of
+// four bytes at each place answer that without a call.
+bool holdsSuicideKiller(std::string_view name) {
+  constexpr std::string_view killer = kSuicideKiller;
+  static_assert(killer.size() >= 4);
+  constexpr std::size_t kShortName = 32;
+  if (name.size() < killer.size()) return false;
+  if (name.size() > kShortName) return name.find(killer) != std::string_view::npos;
+  const std::uint32_t head = word4(killer.data());
+  const std::uint32_t tail = word4(killer.data() + killer.size() - 4);
+  const char* text = name.data();
+  for (std::size_t at = 0; at + killer.size() <= name.size(); ++at) {
+    if (word4(text + at) == head && word4(text + at + killer.size() - 4) == tail &&
+        name.substr(at, killer.size()) == killer) {
+      return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -28,7 +57,7 @@ void GetIndividualPlayers(Form1& form) {
   const std::size_t pieces = pieceCount(count, kMinimumNamesPerPiece);
   forEachPiece(pieces, [&](std::size_t piece) {
     for (std::size_t id = count * piece / pieces; id < count * (piece + 1) / pieces; ++id) {
-      onRoster[id] = names.name(static_cast<std::uint32_t>(id)).find(kSuicideKiller) != std::string_view::npos;
+      onRoster[id] = holdsSuicideKiller(names.name(static_cast<std::uint32_t>(id)));
     }
   });
   // Looking up the rows there are also lets every row appended below keep
@@ -45,18 +74,20 @@ void GetIndividualPlayers(Form1& form) {
   // Killers first, then victims, each name at its first appearance. Once
   // every name is on the roster the rest of the records add none: with few
   // players that is within the first records.
-  std::size_t missing = static_cast<std::size_t>(std::count(onRoster.begin(), onRoster.end(), 0));
-  PageBackedVector<std::uint32_t> joining;
-  joining.reserve(missing);
+  const std::size_t missing = static_cast<std::size_t>(std::count(onRoster.begin(), onRoster.end(), 0));
+  // Written in place: the block becomes the roster's own.
+  CodeVector joining;
+  joining.growUninitialized(missing);
+  std::size_t joined = 0;
   for (const std::span<const std::uint32_t>* column : {&index.killer, &index.victim}) {
-    for (auto id = column->begin(); missing > 0 && id != column->end(); ++id) {
+    for (auto id = column->begin(); joined < missing && id != column->end(); ++id) {
       if (onRoster[*id]) continue;
       onRoster[*id] = 1;
-      joining.push_back(*id);
-      --missing;
+      joining[joined++] = *id;
     }
   }
-  form.appendNames(form.List7, joining);
+  joining.truncate(joined);
+  form.appendNames(form.List7, std::move(joining));
   // Rows from before may hold it too.
   if (hadRows) {
     form.List7.keepIf([&](std::size_t r) {

@@ -222,6 +222,34 @@ TEST_P(TableRows, NamesAppendedByNumberStayInOrder) {
   EXPECT_THROW(table.rows(), std::logic_error);
 }
 
+// A block of numbers is taken as it is by an empty table and appended as
+// the numbers one by one would be otherwise; either way it is left empty.
+TEST_P(TableRows, NamesAppendedAsABlockReadAsTheNumbersWould) {
+  const auto blockOf = [this](const Rows& rows) {
+    CodeVector block;
+    for (const std::uint32_t id : idsOf(rows)) block.push_back(id);
+    return block;
+  };
+  Table table = tableOf({"a", "b"});
+  CodeVector block = blockOf({"Zed", "c"});
+  if (GetParam() == Kind::Numbered) {
+    EXPECT_THROW(table.appendNamesOf(owner(), std::move(block)), std::logic_error);
+    return;
+  }
+  table.appendNamesOf(owner(), std::move(block));
+  EXPECT_TRUE(block.empty());
+  EXPECT_EQ(rowsOf(table), (Rows{"a", "b", "Zed", "c"}));
+  Table empty = makeTable();
+  block = blockOf({"c", "", "a"});
+  const std::uint32_t* numbers = block.data();
+  empty.appendNamesOf(owner(), std::move(block));
+  EXPECT_TRUE(block.empty());
+  EXPECT_EQ(rowsOf(empty), (Rows{"c", "", "a"}));
+  EXPECT_EQ(empty.numbersIn(owner()).data(), numbers);
+  empty.appendNamesOf(owner(), blockOf({"b"}));
+  EXPECT_EQ(rowsOf(empty), (Rows{"c", "", "a", "b"}));
+}
+
 // Only a table of views hands out its rows as views, or takes them in bulk;
 // the others refuse rather than give or keep the wrong rows.
 TEST_P(TableRows, GivesAndTakesViewsInBulkOnlyAsATableOfViews) {
