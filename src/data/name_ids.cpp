@@ -22,7 +22,7 @@ void prefetch(const void* at) {
 // ahead, so that the misses of the cache overlap.
 template <class HashOf, class SlotFor, class Use>
 void lookAhead(NameList names, HashOf hashOf, SlotFor slotFor, Use use) {
-  constexpr std::size_t kAhead = 8;  // a power of two
+  constexpr std::size_t kAhead = 16;  // a power of two
   std::uint64_t hashes[kAhead];
   const auto look = [&](std::size_t i) {
     const std::uint64_t h = hashOf(names[i]);

@@ -82,7 +82,7 @@ struct RecognizedLines {
   }
 
  private:
-  static constexpr std::size_t kPending = 64;
+  static constexpr std::size_t kPending = 256;
 
   // A name waits with its number when it is one of the names seen lately
   // (most are, in a game's log), else with kNone.
