@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -31,6 +32,22 @@ class OffsetList {
     }
     if (low_.size() % kBlock == 0) blockRuns_.push_back(runs_.size());
     low_.push_back(static_cast<Low>(offset & kMask));
+  }
+
+  // The same as push_back of each in turn: a list of millions of offsets
+  // spends more on growing its vector for each than on the offsets.
+  void append(std::span<const std::size_t> offsets) {
+    std::size_t i = low_.size();
+    low_.resize(i + offsets.size());
+    for (const std::size_t offset : offsets) {
+      const std::size_t high = offset >> kLowBits;
+      if (high != high_) {
+        runs_.push_back({i, high});
+        high_ = high;
+      }
+      if (i % kBlock == 0) blockRuns_.push_back(runs_.size());
+      low_[i++] = static_cast<Low>(offset & kMask);
+    }
   }
 
   std::size_t operator[](std::size_t i) const { return (highOf(i) << kLowBits) | low_[i]; }

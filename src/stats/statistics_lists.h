@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,25 +30,36 @@ class TextList {
     append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
   }
   // Counts in decimal, a row each, as appendCount writes them: count(i)
-  // for i below n. Their digits are written a block at a time through a
-  // pointer: a list of millions of counts spends more on checking its text
-  // for each row than on the digits.
+  // for i below n. Their digits and ends are written a block at a time
+  // through pointers, those of counts below 100 (most of them) without
+  // to_chars: a list of millions of counts spends more on checking its
+  // text and ends for each row than on the digits.
   template <class CountOf>
   void appendCounts(std::size_t n, const CountOf& count) {
     constexpr std::size_t kCountBytes = 20;  // "-9223372036854775808"
     constexpr std::size_t kBlock = 256;
     char digits[kBlock * kCountBytes];
+    std::size_t ends[kBlock];
     for (std::size_t first = 0; first < n; first += kBlock) {
       const std::size_t last = std::min(n, first + kBlock);
       char* at = digits;
-      std::size_t end = text_.size();
+      const std::size_t begin = text_.size();
       for (std::size_t i = first; i < last; ++i) {
-        char* const next = std::to_chars(at, at + kCountBytes, static_cast<std::int64_t>(count(i))).ptr;
-        end += static_cast<std::size_t>(next - at);
-        at = next;
-        ends_.push_back(end);
+        const auto value = static_cast<std::int64_t>(count(i));
+        const auto asUnsigned = static_cast<std::uint64_t>(value);  // past 99 when below 0
+        if (asUnsigned < 10) {
+          *at++ = static_cast<char>('0' + asUnsigned);
+        } else if (asUnsigned < 100) {
+          at[0] = static_cast<char>('0' + asUnsigned / 10);
+          at[1] = static_cast<char>('0' + asUnsigned % 10);
+          at += 2;
+        } else {
+          at = std::to_chars(at, at + kCountBytes, value).ptr;
+        }
+        ends[i - first] = begin + static_cast<std::size_t>(at - digits);
       }
       text_.append(digits, static_cast<std::size_t>(at - digits));
+      ends_.append(std::span<const std::size_t>(ends, last - first));
     }
   }
   std::size_t count() const { return ends_.size(); }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "data/offset_list.h"
@@ -56,12 +58,14 @@ TEST(OffsetList, FollowsGrowingEndsOverManyRuns) {
 
 // Offsets that jump up and fall back at random, over many blocks of
 // offsets, with some blocks crossing many high parts and others none, in
-// the widths the statistics and the tests use.
+// the widths the statistics and the tests use; pushed one by one, and
+// appended in runs of any length between pushes.
 template <class List>
 void expectRandomOffsetsBack(std::uint64_t seed) {
   std::mt19937_64 random(seed);
   std::vector<std::size_t> offsets;
   List list;
+  List appended;
   std::size_t offset = 0;
   for (int i = 0; i < 6000; ++i) {
     const int kind = static_cast<int>(random() % 10);
@@ -71,8 +75,21 @@ void expectRandomOffsetsBack(std::uint64_t seed) {
     offsets.push_back(offset);
     list.push_back(offset);
   }
+  for (std::size_t at = 0; at < offsets.size();) {
+    const std::size_t run = std::min<std::size_t>(offsets.size() - at, random() % 3 == 0 ? 1 : random() % 700);
+    if (run == 1) {
+      appended.push_back(offsets[at]);
+    } else {
+      appended.append(std::span<const std::size_t>(offsets.data() + at, run));
+    }
+    at += run;
+  }
   ASSERT_EQ(list.size(), offsets.size());
-  for (std::size_t i = 0; i < offsets.size(); ++i) ASSERT_EQ(list[i], offsets[i]) << "offset " << i;
+  ASSERT_EQ(appended.size(), offsets.size());
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    ASSERT_EQ(list[i], offsets[i]) << "offset " << i;
+    ASSERT_EQ(appended[i], offsets[i]) << "appended offset " << i;
+  }
 }
 
 TEST(OffsetList, ReadsBackRandomOffsetsOverManyBlocks) {
