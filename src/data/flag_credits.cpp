@@ -12,6 +12,7 @@
 #include "data/ancestor_forest.h"
 #include "data/name_ids.h"
 #include "data/name_trie.h"
+#include "data/prefetch.h"
 #include "data/suffix_automaton.h"
 #include "data/text_filter.h"
 #include "io/parallel.h"

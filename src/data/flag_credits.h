@@ -10,7 +10,6 @@
 #include "data/flag_event_index.h"
 #include "data/marked_numbers.h"
 #include "data/name_list.h"
-#include "data/prefetch.h"
 
 namespace korvex {
 
@@ -60,8 +59,12 @@ class FlagCredits {
   const Credit& credit(std::size_t i) const {
     return credits_[creditOf_.of(static_cast<std::uint32_t>(i), 0)];
   }
-  // Starts the first read of credit(i), for walks that ask many names.
-  void prefetchCredit(std::size_t i) const { prefetch(creditOf_.firstRead(static_cast<std::uint32_t>(i))); }
+  // The number of names[i]'s credit (0 for the empty credit, which most
+  // names have), below creditCount(), and the credit of a number: walks over
+  // millions of names work out what they need of each credit once.
+  std::uint32_t creditNumber(std::size_t i) const { return creditOf_.of(static_cast<std::uint32_t>(i), 0); }
+  std::size_t creditCount() const { return credits_.size(); }
+  const Credit& numbered(std::uint32_t number) const { return credits_[number]; }
 
   // The team slot after GetFlagInfo for every kind, in the given order of
   // kinds (indexes into kFlagKinds), starting from before.

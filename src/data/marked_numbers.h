@@ -43,17 +43,21 @@ class MarkedNumbers {
       before_[w] = marked;
       marked += countBits(bits_[w]);
     }
-    numbers_.assign(marked, unset);
+    // One more: the place an index after the last marked one would take, so
+    // that of(i, unmarked) reads it without a branch on the mark.
+    numbers_.assign(std::size_t{marked} + 1, unset);
   }
   // The number of a marked index, to set (once settled).
   std::uint32_t& of(std::uint32_t i) { return numbers_[rank(i)]; }
   // The number of any index, or `unmarked` for one not marked. (Before
   // settle() only while nothing is marked.)
+  // (The marks of millions of indexes are as good as random to the branch
+  // predictor: a choice of values, not of loads.)
   std::uint32_t of(std::uint32_t i, std::uint32_t unmarked) const {
-    return (bits_[i / 64] >> (i % 64) & 1) != 0 ? numbers_[rank(i)] : unmarked;
+    if (numbers_.empty()) return unmarked;  // not settled: nothing is marked
+    const std::uint32_t number = numbers_[rank(i)];
+    return (bits_[i / 64] >> (i % 64) & 1) != 0 ? number : unmarked;
   }
-  // Where of(i, ...) reads first, for walks that start the reads ahead.
-  const void* firstRead(std::uint32_t i) const { return &bits_[i / 64]; }
 
  private:
   std::size_t rank(std::uint32_t i) const {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,6 +31,20 @@ class TeamColumn {
   // Throws std::invalid_argument for a text that names no team.
   void set(std::size_t slot, std::string_view team) { codes_[slot] = codeOf(team); }
 
+  // A team as the slots keep it: for walks over millions of slots that work
+  // out the team of each of a few groups once (codeOf throws as set does).
+  using Code = std::uint8_t;
+  static Code codeOf(std::string_view team) {
+    if (team.empty()) return 0;
+    if (team == kTexts[1]) return 1;
+    if (team == kTexts[2]) return 2;
+    throw std::invalid_argument("not a team: " + std::string(team));
+  }
+  // Slots from `first` on take these codes.
+  void setCodes(std::size_t first, std::span<const Code> codes) {
+    std::copy(codes.begin(), codes.end(), codes_.begin() + static_cast<std::ptrdiff_t>(first));
+  }
+
   std::size_t size() const { return codes_.size(); }
   // New slots are "".
   void resize(std::size_t slots) {
@@ -52,12 +67,6 @@ class TeamColumn {
 
  private:
   static constexpr std::string_view kTexts[] = {"", "Red", "Blue"};
-  static std::uint8_t codeOf(std::string_view team) {
-    if (team.empty()) return 0;
-    if (team == kTexts[1]) return 1;
-    if (team == kTexts[2]) return 2;
-    throw std::invalid_argument("not a team: " + std::string(team));
-  }
 
   PageBackedVector<std::uint8_t> codes_;
 };

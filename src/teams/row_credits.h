@@ -25,14 +25,24 @@ class RowCredits {
   RowCredits(Form1& form, std::span<const std::uint32_t> ids,
              const std::function<std::string_view(std::size_t)>& nameOf);
 
-  // Starts the reads of(row) makes.
-  void prefetch(std::size_t row) const {
-    if (const std::uint32_t id = ids_[row]; id != NameIds::kNone) shared_.prefetchCredit(id);
-  }
-
   const FlagCredits::Credit& of(std::size_t row) const {
     const std::uint32_t id = ids_[row];
     return id != NameIds::kNone ? shared_.credit(id) : others_->credit(otherOf_[row]);
+  }
+
+  // The number of row's credit, below count(), and the credit of a number:
+  // rows mostly share a few credits (with millions of rows, most the empty
+  // one), so a walk over them works out what it needs of each credit once.
+  std::uint32_t number(std::size_t row) const {
+    const std::uint32_t id = ids_[row];
+    if (id != NameIds::kNone) [[likely]] return shared_.creditNumber(id);
+    return static_cast<std::uint32_t>(shared_.creditCount() + others_->creditNumber(otherOf_[row]));
+  }
+  std::size_t count() const { return shared_.creditCount() + (others_ ? others_->creditCount() : 0); }
+  const FlagCredits::Credit& numbered(std::uint32_t number) const {
+    const std::size_t shared = shared_.creditCount();
+    return number < shared ? shared_.numbered(number)
+                           : others_->numbered(static_cast<std::uint32_t>(number - shared));
   }
 
  private:

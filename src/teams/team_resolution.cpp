@@ -19,15 +19,55 @@ constexpr std::array<std::size_t, kFlagKindCount> kSplitOrder{0, 1, 2, 3, 4, 5};
 constexpr std::size_t kMinimumPlayersPerPiece = 64 * 1024;
 constexpr std::size_t kMinimumRecordsPerPiece = 64 * 1024;
 
-// The reads of the rows a few steps ahead in the placement by flags.
-constexpr std::size_t kAhead = 16;
-
 void markTeam(std::span<std::uint8_t> marks, std::span<const std::uint32_t> teamIds, std::size_t rows,
               std::uint8_t team) {
   for (std::size_t r = 0; r < rows; ++r) {
     if (teamIds[r] != NameIds::kNone) marks[teamIds[r]] |= team;
   }
 }
+
+// The rows of a walk over millions of rows that hold each team, a block of
+// rows at a time: picked without a branch on the team (a tenth of the rows,
+// as good as at random, would miss one time in a few), and counted in locals
+// (counts kept in the object would wait on the row stored before them).
+class TeamRows {
+ public:
+  // Rows first, first + 1, ... with these teams.
+  void pick(std::size_t first, std::span<const TeamColumn::Code> teams) {
+    makeRoom(blue_, blueCount_ + teams.size());
+    makeRoom(red_, redCount_ + teams.size());
+    std::size_t* const blue = blue_.data();
+    std::size_t* const red = red_.data();
+    std::size_t blueCount = blueCount_;
+    std::size_t redCount = redCount_;
+    for (std::size_t j = 0; j < teams.size(); ++j) {
+      blue[blueCount] = first + j;
+      red[redCount] = first + j;
+      blueCount += teams[j] == kBlue ? 1 : 0;
+      redCount += teams[j] == kRed ? 1 : 0;
+    }
+    blueCount_ = blueCount;
+    redCount_ = redCount;
+  }
+  std::vector<std::size_t> takeBlue() { return take(blue_, blueCount_); }
+  std::vector<std::size_t> takeRed() { return take(red_, redCount_); }
+
+ private:
+  static inline const TeamColumn::Code kBlue = TeamColumn::codeOf("Blue");
+  static inline const TeamColumn::Code kRed = TeamColumn::codeOf("Red");
+
+  static void makeRoom(std::vector<std::size_t>& rows, std::size_t size) {
+    if (rows.size() < size) rows.resize(std::max(2 * rows.size(), size));
+  }
+  static std::vector<std::size_t> take(std::vector<std::size_t>& rows, std::size_t& count) {
+    rows.resize(count);
+    count = 0;
+    return std::move(rows);
+  }
+
+  std::vector<std::size_t> blue_, red_;
+  std::size_t blueCount_ = 0, redCount_ = 0;
+};
 
 // The roster rows that join each team table, in order.
 struct RowsJoining {
@@ -47,22 +87,33 @@ void SplitByColor(Form1& form) {
   const Table& roster = form.List7;
   const std::span<const std::uint32_t> ids = form.nameIdsOf(roster);
   const RowCredits credits(form, ids, [&roster](std::size_t r) { return roster.row(r); });
+  // The team of each credit, worked out once.
+  std::vector<TeamColumn::Code> teamOf(credits.count());
+  for (std::uint32_t c = 0; c < teamOf.size(); ++c) {
+    teamOf[c] = TeamColumn::codeOf(FlagCredits::teamAfter(credits.numbered(c), kSplitOrder, std::string_view()));
+  }
   // Each player's slots are its own: many players are placed in pieces
   // side by side. Each piece notes its rows that join a team, in order.
   const std::size_t pieces = pieceCount(players, kMinimumPlayersPerPiece);
   std::vector<std::vector<std::size_t>> toBlue(pieces), toRed(pieces);
   forEachPiece(pieces, [&](std::size_t piece) {
-    std::vector<std::size_t> blue, red;  // apart from the other pieces' (cache lines)
+    TeamRows placed;  // apart from the other pieces' (cache lines)
     const std::size_t last = players * (piece + 1) / pieces;
-    for (std::size_t i = players * piece / pieces; i < last; ++i) {
-      if (i + kAhead < last) credits.prefetch(i + kAhead);
-      const std::string_view team = FlagCredits::teamAfter(credits.of(i), kSplitOrder, std::string_view());
-      slots.strTeam.set(i, team);
-      if (team == "Blue") blue.push_back(i);
-      if (team == "Red") red.push_back(i);
+    // A block of teams at a time: written to the slots from a local array,
+    // the compiler need not read the credits' tables again after each one.
+    constexpr std::size_t kBlock = 256;
+    std::array<TeamColumn::Code, kBlock> teams;
+    for (std::size_t first = players * piece / pieces; first < last; first += kBlock) {
+      const std::size_t count = std::min(kBlock, last - first);
+      for (std::size_t j = 0; j < count; ++j) {
+        teams[j] = teamOf[credits.number(first + j)];
+      }
+      const std::span<const TeamColumn::Code> block(teams.data(), count);
+      slots.strTeam.setCodes(first, block);
+      placed.pick(first, block);
     }
-    toBlue[piece] = std::move(blue);
-    toRed[piece] = std::move(red);
+    toBlue[piece] = placed.takeBlue();
+    toRed[piece] = placed.takeRed();
   });
   // Looking up the rows the team tables have lets every row appended keep
   // its number: the propagation passes look up none of them again.

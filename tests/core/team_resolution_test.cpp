@@ -279,5 +279,43 @@ TEST(TeamResolution, MatchesTheReferenceOnRandomRecords) {
   }
 }
 
+// Thousands of players, most of them in one record or two: the placement by
+// flags goes through the rows a block at a time, and the propagation passes
+// find players to place in each of three passes (in pieces side by side
+// where the build cuts work finely enough, as the sanitizer builds do), as
+// the reference does.
+TEST(TeamResolution, MatchesTheReferenceWithThousandsOfPlayers) {
+  RandomRecords random(11);
+  const auto name = [&random] { return "p" + std::to_string(random.below(2500)); };
+  std::vector<KillRecord> kills(1500);
+  for (KillRecord& kill : kills) {
+    kill = random.chance(5) ? KillRecord{"Himself", name(), "Suicide"} : KillRecord{name(), name(), "Knife"};
+  }
+  std::vector<FlagEvent> flags(120);
+  for (FlagEvent& flag : flags) flag = {name(), random.flagLabel()};
+  Form1 fast;
+  literal::LiteralForm plain;
+  addKills(fast, kills);
+  addFlags(fast, flags);
+  addKills(plain, kills);
+  addFlags(plain, flags);
+  GetIndividualPlayers(fast);
+  literal::GetIndividualPlayers(plain);
+  SplitByColor(fast);
+  literal::SplitByColor(plain);
+  ASSERT_GT(fast.List7.count(), 1000u);
+  for (std::size_t i = 0; i < fast.List7.count(); ++i) {
+    ASSERT_EQ(fast.slots.strTeam[i], plain.slots.strTeam[i]) << "slot " << i;
+  }
+  ASSERT_EQ(teamsOf(fast), teamsOf(plain)) << "after SplitByColor";
+  for (int pass = 1; pass <= 3; ++pass) {
+    const std::size_t placed = fast.List8.count() + fast.List9.count();
+    subCheckTeam(fast);
+    literal::subCheckTeam(plain);
+    ASSERT_EQ(teamsOf(fast), teamsOf(plain)) << "after pass " << pass;
+    EXPECT_GT(fast.List8.count() + fast.List9.count(), placed) << "pass " << pass << " placed nobody";
+  }
+}
+
 }  // namespace
 }  // namespace korvex
