@@ -55,6 +55,9 @@ void Form1::buildIndexes() {
 
 void Form1::releaseTeamPlacementData() {
   rowIdsOf(List7) = {};
+  // Nothing after team placement reads the roster's numbers but by its
+  // rows: those of millions of names numbered as they came take a few runs.
+  List7.packNumbers();
 }
 
 const FlagEventIndex& Form1::flagEventIndex() {

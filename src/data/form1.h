@@ -87,7 +87,8 @@ class Form1 {
   void buildIndexes();
   // Frees what only team placement reads, the roster's numbers (the
   // statistics, which come after it, do not need them): with millions of
-  // names, megabytes. They are worked out again if asked.
+  // names, megabytes. They are worked out again if asked. The roster keeps
+  // its own numbers packed where they come in runs (Table::packNumbers).
   void releaseTeamPlacementData();
   // Appends a name of the kill index (id its number there) to the roster or
   // a team table, keeping what nameIdsOf knows of the table.

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string_view>
 
 #include "data/line_rows.h"
 #include "data/name_ids.h"
+#include "data/number_runs.h"
 #include "data/row_vector.h"
 #include "data/text_arena.h"
 
@@ -30,7 +32,8 @@ namespace korvex {
 // that stay as views. Likewise it may hold the numbers of names another
 // table's NameIds keeps (the roster: millions of the kill table's names, 4
 // bytes a row) until the first change other than appending more of them or
-// keeping some.
+// keeping some. Such numbers may be packed as runs (packNumbers): they
+// read the same, and the first change, or numbersIn(), unpacks them.
 class Table {
  public:
   explicit Table(TextArena& arena) : arena_(&arena) {}
@@ -59,12 +62,13 @@ class Table {
   }
 
   std::size_t count() const {
-    return names_ != nullptr ? codes_.size() : rows_.size() + lines_.size() + namesOf_.size();
+    return names_ != nullptr ? codes_.size() : rows_.size() + lines_.size() + namesOf_.size() + packed_.size();
   }
   std::string_view row(std::size_t r) const {
     if (names_ != nullptr) return names_->name(codes_[r]);
     if (!lines_.empty()) return lines_[r];
     if (!namesOf_.empty()) [[unlikely]] return owner_->name(namesOf_[r]);
+    if (!packed_.empty()) [[unlikely]] return owner_->name(packed_[r]);
     return rows_[r];
   }
 
@@ -94,6 +98,7 @@ class Table {
     lines_.clear();
     codes_.clear();
     namesOf_.clear();
+    packed_ = NumberRuns();
     owner_ = nullptr;
     rewritten();
   }
@@ -103,6 +108,7 @@ class Table {
   // without advancing, since that walk examines each original row once.
   template <class RowPredicate>
   void keepIf(RowPredicate keep) {
+    unpack();
     if (names_ != nullptr) {
       keepRows(codes_, keep);
     } else if (!namesOf_.empty()) {
@@ -125,6 +131,7 @@ class Table {
   // with a predicate true for exactly them: for a sweep that finds the few
   // rows that stay without asking about every row.
   void keepOnly(std::span<const std::size_t> kept) {
+    unpack();
     if (names_ != nullptr) {
       compact(codes_, kept);
     } else if (!namesOf_.empty()) {
@@ -144,7 +151,7 @@ class Table {
   // The rows of a table of views (one made without a NameIds) that holds
   // no LineRows and no numbers of names.
   std::span<const std::string_view> rows() const {
-    if (names_ != nullptr || !lines_.empty() || !namesOf_.empty()) {
+    if (names_ != nullptr || !lines_.empty() || !namesOf_.empty() || !packed_.empty()) {
       throw std::logic_error("the table's rows are not views");
     }
     return rows_;
@@ -175,6 +182,7 @@ class Table {
   // the table holds no views. A table of views only.
   void appendStored(LineRows&& rows) {
     notNumbered();
+    unpack();
     if (rows_.empty() && namesOf_.empty()) {
       lines_.append(std::move(rows));
     } else {
@@ -192,6 +200,7 @@ class Table {
   // table holds them (a NameIds only grows). A table of views only.
   void appendNamesOf(const NameIds& owner, std::span<const std::uint32_t> ids) {
     notNumbered();
+    unpack();
     if (rows_.empty() && lines_.empty() && (namesOf_.empty() || owner_ == &owner)) {
       owner_ = &owner;
       namesOf_.append(ids.data(), ids.size());
@@ -207,6 +216,7 @@ class Table {
   // is (with millions of names, no copy of megabytes). ids is left empty.
   void appendNamesOf(const NameIds& owner, CodeVector&& ids) {
     notNumbered();
+    unpack();
     if (rows_.empty() && lines_.empty() && namesOf_.empty()) {
       owner_ = &owner;
       namesOf_.swap(ids);
@@ -218,10 +228,29 @@ class Table {
   }
 
   // The number in owner of every row, when the table keeps its rows as just
-  // those numbers (see appendNamesOf); else empty.
+  // those numbers (see appendNamesOf); else empty. Packed numbers are
+  // unpacked first: unlike row(), not for several threads at once.
   std::span<const std::uint32_t> numbersIn(const NameIds& owner) const {
     if (owner_ != &owner || !rows_.empty() || !lines_.empty()) return {};
+    unpack();
     return namesOf_;
+  }
+  // When the table keeps its rows as just numbers of names, keeps them as
+  // runs (NumberRuns) if those take at most `share` of the numbers' own
+  // room: a roster of millions of names numbered as they came, once only its
+  // rows are read. The rows, version() and rewrites() stay as they are.
+  // Whether they are packed now.
+  bool packNumbers(double share = 1.0 / 8) {
+    if (namesOf_.empty() || !rows_.empty() || !lines_.empty()) return !packed_.empty();
+    const double room = static_cast<double>(namesOf_.size() * sizeof(std::uint32_t)) * share;
+    const std::size_t mostRuns = room >= static_cast<double>(SIZE_MAX / 2)
+                                     ? SIZE_MAX
+                                     : static_cast<std::size_t>(room / kRoomOfARun);
+    std::optional<NumberRuns> runs = NumberRuns::pack(namesOf_, mostRuns);
+    if (!runs) return false;
+    packed_ = std::move(*runs);
+    namesOf_ = CodeVector();
+    return true;
   }
 
   // For a table of numbered names: the NameIds that holds them, else null.
@@ -245,7 +274,7 @@ class Table {
   void reserve(std::size_t n) {
     if (names_ != nullptr) {
       codes_.reserve(n);
-    } else if (lines_.empty() && namesOf_.empty()) {
+    } else if (lines_.empty() && namesOf_.empty() && packed_.empty()) {
       rows_.reserve(n);
     }
   }
@@ -274,9 +303,20 @@ class Table {
     if (names_ != nullptr) throw std::logic_error("a table of numbered names takes no views in bulk");
   }
 
+  // About the room a run takes in a NumberRuns.
+  static constexpr std::size_t kRoomOfARun = 24;
+
+  // Numbers of names packed as runs become a column of numbers again.
+  void unpack() const {
+    if (packed_.empty()) return;
+    packed_.appendTo(namesOf_);
+    packed_ = NumberRuns();
+  }
+
   // Turns LineRows or numbers of names into views, before a change that
   // they cannot make.
   void viewsOnly() {
+    unpack();
     if (!namesOf_.empty()) {
       RowVector views;
       views.reserve(namesOf_.size());
@@ -336,7 +376,10 @@ class Table {
   RowVector rows_;   // without names_
   LineRows lines_;   // without names_, while rows_ is empty
   CodeVector codes_; // with names_
-  CodeVector namesOf_;  // without names_, while rows_ and lines_ are empty
+  // Without names_, while rows_ and lines_ are empty; mutable: numbersIn()
+  // unpacks packed_ into namesOf_ (only one of the two holds the numbers).
+  mutable CodeVector namesOf_;
+  mutable NumberRuns packed_;
   const NameIds* owner_ = nullptr;  // the NameIds of namesOf_'s numbers
   std::uint64_t version_ = 0;
   std::uint64_t rewrites_ = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -158,6 +159,35 @@ TEST(Roster, NumbersOfItsRowsFollowTheRowsAsTheyChange) {
   form.List7.keepIf([](std::size_t r) { return r % 2 == 1; });
   expectNumbersOfRows("after every other row is removed");
   EXPECT_EQ(rowsOf(form.List7), (Rows{"Dora", "Carl"}));
+}
+
+// Every kill naming two new players, as in a log of millions of distinct
+// names: the roster's numbers are then two runs, which it keeps packed once
+// team placement is done. It reads the same, gives its numbers back, and
+// takes the players of later kills as a roster never packed does.
+TEST(Roster, OfDistinctNamesReadsTheSameOncePacked) {
+  std::vector<KillRecord> kills, later;
+  for (int k = 0; k < 3000; ++k) kills.push_back({"k" + std::to_string(k), "v" + std::to_string(k), "Knife"});
+  for (int k = 0; k < 50; ++k) later.push_back({"v" + std::to_string(k * 7), "n" + std::to_string(k), "Uzi"});
+  Form1 packed, plain;
+  for (Form1* form : {&packed, &plain}) {
+    addKills(*form, kills);
+    GetIndividualPlayers(*form);
+  }
+  packed.releaseTeamPlacementData();
+  EXPECT_TRUE(packed.List7.packNumbers()) << "packed already";
+  EXPECT_FALSE(plain.List7.packNumbers(0.0)) << "no room for any run";
+  EXPECT_EQ(rowsOf(packed.List7), rowsOf(plain.List7));
+  const std::span<const std::uint32_t> ids = packed.nameIdsOf(packed.List7);
+  const std::span<const std::uint32_t> plainIds = plain.nameIdsOf(plain.List7);
+  EXPECT_TRUE(std::equal(ids.begin(), ids.end(), plainIds.begin(), plainIds.end()));
+  packed.releaseTeamPlacementData();
+  for (Form1* form : {&packed, &plain}) {
+    addKills(*form, later);
+    GetIndividualPlayers(*form);
+  }
+  EXPECT_EQ(rowsOf(packed.List7), rowsOf(plain.List7));
+  EXPECT_EQ(packed.List7.count(), 6050u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include <random>
 #include <stdexcept>
@@ -28,8 +29,9 @@ using Rows = std::vector<std::string>;
 // the first change other than appending lines turns into views; and as the
 // numbers of names another NameIds holds (among names the table never has),
 // which the first change other than appending more or keeping some turns
-// into views.
-enum class Kind { Views, Numbered, Lines, NamesOf };
+// into views; and those numbers packed as runs, which the first change
+// unpacks.
+enum class Kind { Views, Numbered, Lines, NamesOf, PackedNamesOf };
 
 class TableRows : public ::testing::TestWithParam<Kind> {
  protected:
@@ -40,8 +42,13 @@ class TableRows : public ::testing::TestWithParam<Kind> {
       table.appendStored(linesOf(rows));
       return table;
     }
-    if (GetParam() == Kind::NamesOf) {
+    if (namesOf()) {
       table.appendNamesOf(owner_, idsOf(rows));
+      if (GetParam() == Kind::PackedNamesOf) {
+        const auto version = table.version();
+        EXPECT_EQ(table.packNumbers(std::numeric_limits<double>::infinity()), !rows.empty());
+        EXPECT_EQ(table.version(), version);
+      }
       return table;
     }
     for (const auto& row : rows) table.append(row);
@@ -72,11 +79,12 @@ class TableRows : public ::testing::TestWithParam<Kind> {
     return ids;
   }
   NameIds& owner() { return owner_; }
+  bool namesOf() const { return GetParam() == Kind::NamesOf || GetParam() == Kind::PackedNamesOf; }
   void SetUp() override {
     if (GetParam() == Kind::Numbered) {
       for (const char* row : {"x", "Zed", "b", "Anna"}) other_.append(row);
     }
-    if (GetParam() == Kind::NamesOf) idsOf({"Zed", "b", "Anna"});
+    if (namesOf()) idsOf({"Zed", "b", "Anna"});
   }
   void TearDown() override {
     if (GetParam() == Kind::Numbered) {
@@ -92,13 +100,15 @@ class TableRows : public ::testing::TestWithParam<Kind> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TableRows,
-                         ::testing::Values(Kind::Views, Kind::Numbered, Kind::Lines, Kind::NamesOf),
+                         ::testing::Values(Kind::Views, Kind::Numbered, Kind::Lines, Kind::NamesOf,
+                                           Kind::PackedNamesOf),
                          [](const ::testing::TestParamInfo<Kind>& kind) {
                            switch (kind.param) {
                              case Kind::Views: return "Views";
                              case Kind::Numbered: return "Numbered";
                              case Kind::Lines: return "Lines";
                              case Kind::NamesOf: return "NamesOf";
+                             case Kind::PackedNamesOf: return "PackedNamesOf";
                            }
                            return "";
                          });
