@@ -59,6 +59,27 @@ class MarkedNumbers {
     return (bits_[i / 64] >> (i % 64) & 1) != 0 ? number : unmarked;
   }
 
+  // of(i, unmarked) through plain pointers, for walks of millions of
+  // look-ups that write bytes between them: a byte written may alias
+  // anything, and the vectors' starts would be read again after each.
+  // Of settled numbers only, and valid while they are neither marked nor
+  // settled again.
+  class Reader {
+   public:
+    explicit Reader(const MarkedNumbers& numbers)
+        : bits_(numbers.bits_.data()), before_(numbers.before_.data()), numbers_(numbers.numbers_.data()) {}
+    std::uint32_t of(std::uint32_t i, std::uint32_t unmarked) const {
+      const std::uint64_t word = bits_[i / 64];
+      const std::uint32_t number = numbers_[before_[i / 64] + countBits(word & ((std::uint64_t{1} << (i % 64)) - 1))];
+      return (word >> (i % 64) & 1) != 0 ? number : unmarked;
+    }
+
+   private:
+    const std::uint64_t* bits_;
+    const std::uint32_t* before_;
+    const std::uint32_t* numbers_;
+  };
+
  private:
   std::size_t rank(std::uint32_t i) const {
     const std::uint64_t below = (std::uint64_t{1} << (i % 64)) - 1;

@@ -188,10 +188,14 @@ class StatsPass {
   // are tallied in pieces side by side. tally(s, counts) fills a slot's.
   template <class Tally>
   void tallySlots(Tally tally) {
-    const std::size_t pieces = pieceCount(players_.size(), kMinimumPlayersPerPiece);
+    const std::size_t players = players_.size();
+    const std::size_t pieces = pieceCount(players, kMinimumPlayersPerPiece);
     forEachPiece(pieces, [&](std::size_t piece) {
       std::array<Count, kWeaponCount> counts;
-      for (std::size_t s = players_.size() * piece / pieces; s < players_.size() * (piece + 1) / pieces; ++s) {
+      // The last slot worked out once: the calls in the loop keep the
+      // compiler from doing so.
+      const std::size_t last = players * (piece + 1) / pieces;
+      for (std::size_t s = players * piece / pieces; s < last; ++s) {
         counts.fill(0);
         tally(s, counts);
         form_.slots.intWeaponKills.assign(s, counts);
@@ -216,13 +220,27 @@ class StatsPass {
     for (std::size_t s = 1; s < begin.size(); ++s) begin[s] += begin[s - 1];
     std::vector<std::uint8_t> methods(begin.back());
     std::vector<std::uint32_t> fill(begin.begin(), begin.end() - 1);
-    for (std::size_t k = 0; k < index_.records(); ++k) {
-      if (taken_[k]) methods[fill[firstSlot_[playerOf(index_.killer[k])]]++] = index_.method[k];
+    {
+      // Plain pointers: each method grouped is a byte, which may alias
+      // anything, and every vector's start would be read again after it.
+      const MarkedNumbers::Reader playerOf(playerOf_);
+      const char* const taken = taken_.data();
+      const std::uint32_t* const killers = index_.killer.data();
+      const std::uint8_t* const recordMethods = index_.method.data();
+      const std::uint32_t* const firstSlot = firstSlot_.data();
+      std::uint32_t* const next = fill.data();
+      std::uint8_t* const grouped = methods.data();
+      const std::size_t records = index_.records();
+      for (std::size_t k = 0; k < records; ++k) {
+        if (taken[k]) grouped[next[firstSlot[playerOf.of(killers[k], NameIds::kNone)]]++] = recordMethods[k];
+      }
     }
     // A slot's tallies are its own: many slots are tallied side by side.
-    const std::size_t pieces = pieceCount(players_.size(), kMinimumPlayersPerPiece);
+    const std::size_t players = players_.size();
+    const std::size_t pieces = pieceCount(players, kMinimumPlayersPerPiece);
     forEachPiece(pieces, [&](std::size_t piece) {
-      for (std::size_t s = players_.size() * piece / pieces; s < players_.size() * (piece + 1) / pieces; ++s) {
+      const std::size_t last = players * (piece + 1) / pieces;
+      for (std::size_t s = players * piece / pieces; s < last; ++s) {
         form_.slots.intWeaponKills.assignCounted(
             s, std::span<const std::uint8_t>(methods.data() + begin[s], begin[s + 1] - begin[s]));
       }

@@ -80,7 +80,9 @@ RecordCounts countRecords(const KillIndex& index, const CountedPlayers& players,
       runs[piece] = countRun(index, players, [number](std::uint32_t id) { return number[id]; }, tallyInWalk,
                              first, last, taken);
     } else {
-      runs[piece] = countRun(index, players, [&players](std::uint32_t id) { return players.of(id); },
+      // Through plain pointers: the marks of records taken are bytes.
+      const MarkedNumbers::Reader playerOf(players.playerOf);
+      runs[piece] = countRun(index, players, [playerOf](std::uint32_t id) { return playerOf.of(id, NameIds::kNone); },
                              tallyInWalk, first, last, taken);
     }
   });

@@ -11,7 +11,8 @@ namespace {
 // Marked indexes keep the numbers set for them wherever they fall in their
 // word of bits (first and last bit, words with none, the final short word);
 // the others read as unmarked, before and after settling, those after the
-// last marked one and those of a table with none marked among them.
+// last marked one and those of a table with none marked among them. A
+// reader of the settled numbers reads the same.
 TEST(MarkedNumbers, GivesEachMarkedIndexItsOwnNumber) {
   constexpr std::uint32_t kUnmarked = 777;
   constexpr std::size_t kIndexes = 64 * 5 + 7;
@@ -33,6 +34,8 @@ TEST(MarkedNumbers, GivesEachMarkedIndexItsOwnNumber) {
       }
     }
     EXPECT_EQ(got, marked);
+    const MarkedNumbers::Reader reader(numbers);
+    for (std::uint32_t i = 0; i < kIndexes; ++i) ASSERT_EQ(reader.of(i, kUnmarked), numbers.of(i, kUnmarked)) << i;
   }
 }
 
