@@ -687,7 +687,27 @@ FlagCredits::FlagCredits(const FlagEventIndex& events, NameList names,
   const auto give = [&](std::uint32_t name, const Sum& sum) {
     if (!noEvents(sum)) given.push_back({name, numberOf(creditOf(sum))});
   };
-  for (const EqualText& e : equal) give(e.name, weights.of(e.group));
+  // A text with events of one label (most texts) has the credit of that
+  // label and their count: worked out once for each, not for each of a
+  // hundred thousand texts.
+  struct OneLabel {
+    Count count = 0;
+    std::uint32_t credit = kNone;  // kNone: none worked out yet
+  };
+  std::vector<OneLabel> byLabel(events.labels.size());
+  for (const EqualText& e : equal) {
+    const std::span<const FlagEventIndex::Tally> tallies = events.tallies(e.group);
+    if (tallies.size() != 1) {
+      give(e.name, weights.of(e.group));
+      continue;
+    }
+    OneLabel& known = byLabel[tallies[0].label];
+    if (known.credit == kNone || known.count != tallies[0].count) {
+      const Sum sum = weights.of(e.group);
+      known = {tallies[0].count, noEvents(sum) ? 0 : numberOf(creditOf(sum))};
+    }
+    if (known.credit != 0) given.push_back({e.name, known.credit});
+  }
   if (shorterDirectly) {
     for (const std::uint32_t name : shorter) give(name, sumOfTextsHolding(names[name], players, weights));
   }

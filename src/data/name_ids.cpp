@@ -62,11 +62,31 @@ void NameIds::findAll(NameList names, std::uint32_t* ids) const {
     for (std::size_t i = 0; i < names.size(); ++i) ids[i] = find(names[i]);
     return;
   }
+  // Three reads wait on one another for a name the table holds: its slot,
+  // the number's entry among the names, and that name's text. A block of
+  // names asks for each of them in turn (for the first slot probed, where
+  // most names are found), so that the misses of the block overlap.
+  constexpr std::size_t kBlock = 32;
   const std::size_t mask = slots_.size() - 1;
-  lookAhead(
-      names, [this](std::string_view name) { return hash(name); },
-      [this, mask](std::uint64_t h) -> const void* { return &slots_[h & mask]; },
-      [&](std::size_t i, std::uint64_t h) { ids[i] = findHashed(names[i], h); });
+  const std::uint32_t idMask = this->idMask();
+  std::uint64_t hashes[kBlock];
+  std::uint32_t matches[kBlock];
+  for (std::size_t first = 0; first < names.size(); first += kBlock) {
+    const std::size_t count = std::min(kBlock, names.size() - first);
+    for (std::size_t j = 0; j < count; ++j) {
+      hashes[j] = hash(names[first + j]);
+      prefetch(&slots_[hashes[j] & mask]);
+    }
+    for (std::size_t j = 0; j < count; ++j) {
+      const std::uint32_t slot = slots_[hashes[j] & mask];
+      matches[j] = slot != 0 && sameTag(slot, hashes[j], idMask) ? idOf(slot, idMask) : kNone;
+      if (matches[j] != kNone) prefetch(&names_[matches[j]]);
+    }
+    for (std::size_t j = 0; j < count; ++j) {
+      if (matches[j] != kNone) prefetch(name(matches[j]).data());
+    }
+    for (std::size_t j = 0; j < count; ++j) ids[first + j] = findHashed(names[first + j], hashes[j]);
+  }
 }
 
 void NameIds::internAll(NameList names, std::uint32_t* ids) {

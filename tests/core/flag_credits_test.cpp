@@ -226,6 +226,29 @@ TEST(FlagCredits, MatchesGetFlagInfoOnNamesAsLongAsTheLongestText) {
   }
 }
 
+// Texts equal to names, most of them with events of one label, that label
+// shared by many texts and met once by some and more often by others, beside
+// texts with two labels: no text takes another's credit.
+TEST(FlagCredits, MatchesGetFlagInfoOnTextsSharingOneLabel) {
+  const std::vector<std::string> labels = {"Flag Grab (Red)", "Flag Grab (Blue)", "FC Frag"};
+  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RandomRecords random(seed);
+    std::vector<std::string> names(2 + random.below(8));
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = "n" + std::to_string(10 + i);
+    std::vector<FlagEvent> flags;
+    for (const std::string& name : names) {
+      const std::string& label = random.pick(labels);
+      for (std::size_t e = 1 + random.below(3); e > 0; --e) flags.push_back({name, label});
+      if (random.chance(20)) flags.push_back({name, random.pick(labels)});
+    }
+    for (std::size_t k = flags.size(); k > 1; --k) std::swap(flags[k - 1], flags[random.below(k)]);
+    Events events(flags);
+    expectCreditsOfGetFlagInfo(events, names, random);
+    if (HasFatalFailure()) return;
+  }
+}
+
 // Names of over 64 bytes beside short ones; the player texts are often a
 // name with a little before or after it.
 TEST(FlagCredits, MatchesGetFlagInfoOnRandomLongNames) {
