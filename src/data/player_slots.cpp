@@ -13,7 +13,15 @@ void PlayerSlots::ensureTeams(std::size_t n) {
 void PlayerSlots::forgetNames() { std::fill(strName.begin(), strName.end(), std::string_view()); }
 
 void PlayerSlots::ensure(std::size_t n) {
+  ensureNames(n);
+  ensureCounts(n);
+}
+
+void PlayerSlots::ensureNames(std::size_t n) {
   if (strName.size() < n) strName.resize(n);
+}
+
+void PlayerSlots::ensureCounts(std::size_t n) {
   ensureTeams(n);
   for (auto* counts : {&intFrags, &intDeaths, &intSuicides, &intFlagGrabs, &intFCDefends,
                        &intFlagCaptures, &intFlagDefends, &intBaseDefends, &intFCKills,

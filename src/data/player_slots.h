@@ -130,6 +130,11 @@ struct PlayerSlots {
 
   // Makes slots 0 to n - 1 exist; new slots start empty.
   void ensure(std::size_t n);
+  // The same for all but the names, and for the names alone: with millions
+  // of players the statistics give the names their room once the records
+  // are counted (the names are set after, 16 bytes a slot).
+  void ensureCounts(std::size_t n);
+  void ensureNames(std::size_t n);
   // The same for the teams alone: team placement needs a team slot for every
   // roster player, the names and counts only the statistics' players.
   void ensureTeams(std::size_t n);

@@ -157,7 +157,7 @@ class StatsPass {
     // GetFlagInfo marks the team slot at the player's row in its own table.
     std::size_t rows = 0;
     for (std::size_t s = 0; s < players_.size(); ++s) rows = std::max(rows, players_.teamRow(s) + 1);
-    slots.ensure(rows);
+    slots.ensureCounts(rows);
     CountColumn* const flagColumns[kFlagKindCount] = {&slots.intFlagGrabs,    &slots.intFCDefends,
                                                       &slots.intFlagCaptures, &slots.intFlagDefends,
                                                       &slots.intBaseDefends,  &slots.intFCKills};
@@ -364,8 +364,7 @@ void GetIndivStats(Form1& form, StatisticsLists& lists, Progress& progress,
   // What only team placement read goes before the slots take their room.
   form.releaseTeamPlacementData();
   PlayerSlots& slots = form.slots;
-  slots.ensure(playerCount);
-  std::fill(slots.strName.begin(), slots.strName.end(), std::string_view());
+  slots.ensureCounts(playerCount);
   for (auto* counts : {&slots.intFrags, &slots.intDeaths, &slots.intFlagGrabs, &slots.intFCDefends,
                        &slots.intFlagCaptures, &slots.intFlagDefends, &slots.intBaseDefends,
                        &slots.intFCKills}) {
@@ -382,6 +381,9 @@ void GetIndivStats(Form1& form, StatisticsLists& lists, Progress& progress,
     form.releaseKillNameCredits();
     form.releaseFlagEventIndex();
     pass.countRecords();
+    // The names' room comes after the records' counts have taken theirs.
+    slots.ensureNames(playerCount);
+    std::fill(slots.strName.begin(), slots.strName.end(), std::string_view());
     const Count maximum = static_cast<Count>(playerCount) * 100 + 50;
     progress.setMaximum(maximum);
     pass.countFragsAndDeaths();
