@@ -111,6 +111,11 @@ class PageVector {
   void shrinkToFit() {
     if (size_ < capacity_) reallocate(size_);
   }
+  // As shrinkToFit() where that moves no row (page memory gives back its
+  // pages past the rows, a ColumnRoom its room); elsewhere keeps the room.
+  void releaseUnused() {
+    if ((paged_ || room_) && size_ > 0 && size_ < capacity_) reallocate(size_);
+  }
   void clear() {
     release();
     rows_ = nullptr;

@@ -357,8 +357,14 @@ class Table {
   template <class Rows>
   static void keepFirst(Rows& rows, std::size_t count) {
     rows.truncate(count);
-    // After recognition List1 keeps a small part of its rows: give back the rest.
-    if (rows.capacity() > 4096 && count < rows.capacity() / 4) rows.shrinkToFit();
+    // After recognition List1 keeps a small part of its rows: give back the
+    // rest. Room that goes back without a copy goes whatever is kept (the
+    // statistics take a part of millions of records from the kill table).
+    if (rows.capacity() > 4096 && count < rows.capacity() / 4) {
+      rows.shrinkToFit();
+    } else {
+      rows.releaseUnused();
+    }
   }
 
   template <class Rows>

@@ -99,7 +99,9 @@ TEST(PageMemoryTest, AShrunkBlockKeepsItsFirstBytes) {
 // A column on page memory that shrinks gives back its end where it is, also
 // below the size page memory starts at: its rows are not copied into new
 // memory. It keeps its rows, grows again from there, and a small column
-// that grows past that size moves to page memory with its rows.
+// that grows past that size moves to page memory with its rows. Asked to
+// give back only what needs no copy (releaseUnused), a column on the heap
+// keeps its room.
 TEST(PageMemoryTest, AColumnThatShrinksStaysWhereItIs) {
   constexpr std::size_t kLarge = page_memory::kSmallest / sizeof(std::uint32_t);
   struct Case {
@@ -112,24 +114,33 @@ TEST(PageMemoryTest, AColumnThatShrinksStaysWhereItIs) {
       {100, 50, 3 * kLarge},  // from the heap to page memory
   };
   const auto value = [](std::size_t i) { return static_cast<std::uint32_t>(i * 2654435761u + 1); };
-  for (const Case& c : cases) {
-    CodeVector column;
-    for (std::size_t i = 0; i < c.rows; ++i) column.push_back(value(i));
-    column.truncate(c.kept);
-    const std::uint32_t* const before = column.data();
-    column.shrinkToFit();
-    EXPECT_EQ(column.capacity(), c.kept) << c.rows;
-    if (c.rows >= kLarge) {
-      EXPECT_EQ(column.data(), before) << c.rows;
+  for (const bool withoutCopy : {false, true}) {
+    for (const Case& c : cases) {
+      CodeVector column;
+      for (std::size_t i = 0; i < c.rows; ++i) column.push_back(value(i));
+      column.truncate(c.kept);
+      const std::uint32_t* const before = column.data();
+      const std::size_t capacity = column.capacity();
+      if (withoutCopy) {
+        column.releaseUnused();
+        EXPECT_EQ(column.capacity(), c.rows >= kLarge ? c.kept : capacity) << c.rows;
+        EXPECT_EQ(column.data(), before) << c.rows;
+      } else {
+        column.shrinkToFit();
+        EXPECT_EQ(column.capacity(), c.kept) << c.rows;
+      }
+      if (c.rows >= kLarge) {
+        EXPECT_EQ(column.data(), before) << c.rows;
+      }
+      for (std::size_t i = c.kept; i < c.grownTo; ++i) column.push_back(value(i));
+      ASSERT_EQ(column.size(), c.grownTo) << c.rows;
+      for (std::size_t i = 0; i < c.grownTo; ++i) ASSERT_EQ(column[i], value(i)) << c.rows << " at " << i;
+      PageVector<std::uint32_t> moved(std::move(column));
+      EXPECT_EQ(moved[c.grownTo - 1], value(c.grownTo - 1)) << c.rows;
+      moved.shrinkToFit();
+      moved.clear();
+      EXPECT_TRUE(moved.empty());
     }
-    for (std::size_t i = c.kept; i < c.grownTo; ++i) column.push_back(value(i));
-    ASSERT_EQ(column.size(), c.grownTo) << c.rows;
-    for (std::size_t i = 0; i < c.grownTo; ++i) ASSERT_EQ(column[i], value(i)) << c.rows << " at " << i;
-    PageVector<std::uint32_t> moved(std::move(column));
-    EXPECT_EQ(moved[c.grownTo - 1], value(c.grownTo - 1)) << c.rows;
-    moved.shrinkToFit();
-    moved.clear();
-    EXPECT_TRUE(moved.empty());
   }
 }
 
