@@ -1,12 +1,15 @@
 #include "io/text_file.h"
 
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "io/internal_error.h"
 
@@ -34,6 +37,43 @@ FileError writeAt(int fd, std::uint64_t offset, std::string_view bytes) {
   }
   return {};
 }
+
+namespace {
+
+// All of the parts, one after another from offset: as many at a time as a
+// call takes, and the rest of a part the file took only some of again.
+FileError writePartsAt(int fd, std::uint64_t offset, std::span<const std::string_view> parts) {
+  std::vector<iovec> vectors;
+  vectors.reserve(std::min<std::size_t>(parts.size(), IOV_MAX));
+  std::size_t next = 0;     // the first part not handed to a call yet
+  std::size_t skipped = 0;  // of it, the bytes already written
+  while (next < parts.size()) {
+    vectors.clear();
+    for (std::size_t p = next; p < parts.size() && vectors.size() < IOV_MAX; ++p) {
+      const std::string_view part = p == next ? parts[p].substr(skipped) : parts[p];
+      if (!part.empty()) vectors.push_back({const_cast<char*>(part.data()), part.size()});
+    }
+    if (vectors.empty()) break;
+    const ssize_t wrote = ::pwritev(fd, vectors.data(), static_cast<int>(vectors.size()), static_cast<off_t>(offset));
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      return {errnoReason(errno)};
+    }
+    if (wrote == 0) return {errnoReason(EIO)};
+    offset += static_cast<std::uint64_t>(wrote);
+    // Past the parts written whole, into the one written in part.
+    auto left = static_cast<std::size_t>(wrote);
+    while (next < parts.size() && left >= parts[next].size() - skipped) {
+      left -= parts[next].size() - skipped;
+      skipped = 0;
+      ++next;
+    }
+    skipped += left;
+  }
+  return {};
+}
+
+}  // namespace
 
 LineFile::LineFile(const PrivateFile& file, std::uint64_t offset, std::uint64_t length)
     : fd_(file.fd()), at_(offset), end_(offset + length) {
@@ -141,6 +181,13 @@ void AtomicFile::write(std::string_view bytes) {
     return;
   }
   buffer_.append(bytes);
+}
+
+void AtomicFile::writeParts(std::span<const std::string_view> parts) {
+  if (error_) return;
+  flush();
+  if (!error_) error_ = writePartsAt(file_.fd(), written_, parts);
+  for (const std::string_view part : parts) written_ += part.size();
 }
 
 FileError AtomicFile::commit() {

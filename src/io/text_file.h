@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -80,6 +81,10 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   void write(std::string_view bytes);
+  // The same as write() of each part in turn, in one system call for many
+  // parts: the file system makes fewer and larger pages of one long write
+  // than of many short ones.
+  void writeParts(std::span<const std::string_view> parts);
   FileError commit();
   // The file that commit() replaces: path with its symlinks followed.
   const std::filesystem::path& target() const { return target_; }

@@ -73,8 +73,9 @@ constexpr std::size_t kNamesAhead = 16;
 
 class ReportText {
  public:
-  ReportText(const ReportNumbers& numbers, const std::function<void(std::string_view)>& write)
-      : numbers_(numbers), write_(write) {
+  ReportText(const ReportNumbers& numbers, const std::function<void(std::string_view)>& write,
+             const RowPieces::PartsWriter* writeParts)
+      : numbers_(numbers), write_(write), rows_(out_, write_, kChunk, writeParts) {
     // Every section has a row per player, or nearly: each name is escaped
     // once, and the rows read it from one text in order instead of from
     // where the log held it; the class tables a player has a row in are
@@ -300,7 +301,7 @@ class ReportText {
   static_assert(sizeof(SlotText) == 8 && sizeof(ClassTableSet) == 1);
   std::vector<SlotText> slotTexts_;
   std::string out_;
-  RowPieces rows_{out_, write_, kChunk};
+  RowPieces rows_;
 };
 
 }  // namespace
@@ -313,9 +314,10 @@ std::string escapeName(std::string_view name) {
 }
 
 void OutputToHTML(const PlayerSlots& slots, const StatisticsLists& lists, std::size_t blueCount,
-                  std::size_t redCount, const std::function<void(std::string_view)>& write) {
+                  std::size_t redCount, const std::function<void(std::string_view)>& write,
+                  const std::function<void(std::span<const std::string_view>)>* writeParts) {
   const ReportNumbers numbers(slots, lists, blueCount, redCount);
-  ReportText(numbers, write).render();
+  ReportText(numbers, write, writeParts).render();
 }
 
 }  // namespace korvex

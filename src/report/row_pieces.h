@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,13 +23,18 @@ namespace korvex {
 // batch, and then it lays out pieces of it too (the file system takes one
 // write into a file at a time: with millions of rows, a thread of its own
 // for the writes would leave the cores taking turns between it and the
-// rows); rows() returns once all are handed on. Used by one thread; the
-// rows it lays out run on several, and `write` is called on one thread at
-// a time, never at once with another call of it.
+// rows); rows() returns once all are handed on, the texts of a batch in
+// one call of `writeParts` when there is one. Used by one thread; the rows
+// it lays out run on several, and `write` and `writeParts` are called on
+// one thread at a time, never at once with another call of either.
 class RowPieces {
  public:
-  RowPieces(std::string& out, const std::function<void(std::string_view)>& write, std::size_t chunk)
-      : out_(out), write_(write), chunk_(chunk) {}
+  // writeParts(parts): the same as write() of each part in turn.
+  using PartsWriter = std::function<void(std::span<const std::string_view>)>;
+
+  RowPieces(std::string& out, const std::function<void(std::string_view)>& write, std::size_t chunk,
+            const PartsWriter* writeParts = nullptr)
+      : out_(out), write_(write), writeParts_(writeParts), chunk_(chunk) {}
 
   // Hands out on once it holds chunk bytes or more.
   void flushIfFull() {
@@ -106,16 +112,24 @@ class RowPieces {
     return std::max(kBatchRowsPerPiece / 4, std::min(kBatchRowsPerPiece, kBatchRows / pieces));
   }
 
-  void handOn(const std::vector<std::string>& texts, std::size_t cuts) const {
+  void handOn(const std::vector<std::string>& texts, std::size_t cuts) {
+    parts_.clear();
     for (std::size_t cut = 0; cut < cuts; ++cut) {
-      if (!texts[cut].empty()) write_(texts[cut]);
+      if (!texts[cut].empty()) parts_.emplace_back(texts[cut]);
     }
+    if (writeParts_ != nullptr) {
+      if (!parts_.empty()) (*writeParts_)(parts_);
+      return;
+    }
+    for (const std::string_view part : parts_) write_(part);
   }
 
   std::string& out_;
   const std::function<void(std::string_view)>& write_;
+  const PartsWriter* writeParts_;
   std::size_t chunk_;
   std::array<std::vector<std::string>, 2> texts_;
+  std::vector<std::string_view> parts_;  // of the batch handed on
 };
 
 }  // namespace korvex

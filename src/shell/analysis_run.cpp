@@ -184,7 +184,9 @@ bool AnalysisShell::writeReport(std::size_t blue, std::size_t red) {
     return false;
   }
   AtomicFile report(lastReport_);
-  OutputToHTML(form_.slots, lists_, blue, red, [&](std::string_view bytes) { report.write(bytes); });
+  const std::function<void(std::span<const std::string_view>)> writeParts =
+      [&](std::span<const std::string_view> parts) { report.writeParts(parts); };
+  OutputToHTML(form_.slots, lists_, blue, red, [&](std::string_view bytes) { report.write(bytes); }, &writeParts);
   if (const FileError error = report.commit()) {
     host_.showMessage({"Cannot write the report " + lastReport_.string() + ": " + error.reason,
                        MessageIcon::Stop, lastReport_, error.reason, MessageTopic::ReportNotWritten});

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/temp_dir.h"
@@ -209,6 +211,34 @@ TEST(AtomicFile, KeepsTheOrderOfShortAndLongParts) {
     file.write(part);
     expected += part;
   }
+  ASSERT_FALSE(file.commit());
+  EXPECT_TRUE(readBytes(dir / "report.html") == expected);
+}
+
+// Parts written together, among parts written one by one: more of them
+// than one call takes, empty ones, long ones; the file holds every byte
+// in the order handed over.
+TEST(AtomicFile, WritesPartsTogetherInTheirOrder) {
+  TempDir dir;
+  std::vector<std::string> texts;
+  for (std::size_t p = 0; p < 3000; ++p) {
+    const std::size_t size = p % 500 == 7 ? 70000 : p % 7;
+    texts.emplace_back(size, static_cast<char>('a' + p % 26));
+  }
+  const std::vector<std::string_view> parts(texts.begin(), texts.end());
+  const std::vector<std::string_view> empty = {"", ""};
+  std::string expected;
+  AtomicFile file(dir / "report.html");
+  file.write("head");
+  expected += "head";
+  file.writeParts(parts);
+  for (const std::string& text : texts) expected += text;
+  file.writeParts(empty);
+  file.writeParts({});
+  file.write("tail");
+  expected += "tail";
+  file.writeParts(std::span<const std::string_view>(parts).subspan(5, 40));
+  for (std::size_t p = 5; p < 45; ++p) expected += texts[p];
   ASSERT_FALSE(file.commit());
   EXPECT_TRUE(readBytes(dir / "report.html") == expected);
 }

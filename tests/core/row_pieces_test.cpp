@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -37,31 +38,40 @@ void PrintTo(const RowPiecesCase& c, std::ostream* out) { *out << c.what; }
 
 class RowPiecesOrder : public testing::TestWithParam<RowPiecesCase> {};
 
+// Both ways: a write of each text, and the texts of a batch together.
 TEST_P(RowPiecesOrder, HandsOnTheSameBytesAsRowsOneAfterAnother) {
-  std::string expected;
-  std::string written;
-  std::atomic<int> writing{0};
-  bool overlapped = false;
-  const std::function<void(std::string_view)> write = [&](std::string_view bytes) {
-    if (writing.fetch_add(1) != 0) overlapped = true;
-    written += bytes;
-    writing.fetch_sub(1);
-  };
-  std::string out;
-  RowPieces pieces(out, write, 1 << 16);
-  for (const auto& [first, last] : GetParam().ranges) {
-    // Text between the calls, as the report's headings and totals.
-    out += "between " + std::to_string(first) + "\n";
-    expected += "between " + std::to_string(first) + "\n";
-    pieces.rows(first, last, appendRow);
-    for (std::size_t r = first; r < last; ++r) appendRow(expected, r);
+  for (const bool together : {false, true}) {
+    SCOPED_TRACE(together ? "parts together" : "parts one by one");
+    std::string expected;
+    std::string written;
+    std::atomic<int> writing{0};
+    bool overlapped = false;
+    const std::function<void(std::string_view)> write = [&](std::string_view bytes) {
+      if (writing.fetch_add(1) != 0) overlapped = true;
+      written += bytes;
+      writing.fetch_sub(1);
+    };
+    const RowPieces::PartsWriter writeParts = [&](std::span<const std::string_view> parts) {
+      if (writing.fetch_add(1) != 0) overlapped = true;
+      for (const std::string_view part : parts) written += part;
+      writing.fetch_sub(1);
+    };
+    std::string out;
+    RowPieces pieces(out, write, 1 << 16, together ? &writeParts : nullptr);
+    for (const auto& [first, last] : GetParam().ranges) {
+      // Text between the calls, as the report's headings and totals.
+      out += "between " + std::to_string(first) + "\n";
+      expected += "between " + std::to_string(first) + "\n";
+      pieces.rows(first, last, appendRow);
+      for (std::size_t r = first; r < last; ++r) appendRow(expected, r);
+    }
+    out += "end\n";
+    expected += "end\n";
+    pieces.flush();
+    EXPECT_TRUE(written == expected) << "written " << written.size() << " bytes, expected " << expected.size();
+    EXPECT_FALSE(overlapped);
+    EXPECT_TRUE(out.empty());
   }
-  out += "end\n";
-  expected += "end\n";
-  pieces.flush();
-  EXPECT_TRUE(written == expected) << "written " << written.size() << " bytes, expected " << expected.size();
-  EXPECT_FALSE(overlapped);
-  EXPECT_TRUE(out.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
