@@ -13,6 +13,11 @@ constexpr std::size_t kMinimumNamesPerThread = 16 * 1024;
 // Pieces a thread: a thread that was busy with other work on joining takes
 // its share of the rest.
 constexpr std::size_t kPiecesPerThread = 4;
+// From this many threads on, the pieces share the placing of into's names
+// when its slots grow. With fewer (two, one of them busy with other work
+// beside the join), the first piece places them alone, by plain stores
+// rather than compare-exchanges, into the slots grown where they are.
+constexpr std::size_t kThreadsToShareGrowth = 4;
 
 }  // namespace
 
@@ -35,6 +40,7 @@ NameJoin::NameJoin(NameIds& into, const NameIds& from, std::uint32_t* ids, Threa
     pieces_[p].first = from.size() * p / count;
     pieces_[p].last = from.size() * (p + 1) / count;
   }
+  shareGrowth_ = threads.count >= kThreadsToShareGrowth;
   sideBySide_ = true;
 }
 
@@ -60,10 +66,67 @@ bool NameJoin::prepared() {
 }
 
 void NameJoin::prepare() {
-  if (into_.slots_.empty()) into_.grow();
-  while (into_.slots_.size() < slotsAfter_) into_.grow();
   into_.names_.reserve(namesAfter_);
   claimed_.reset(new std::uint32_t[from_.size()]);
+  if (into_.slots_.size() >= slotsAfter_) return;
+  if (!shareGrowth_) {
+    into_.growTo(slotsAfter_);
+    return;
+  }
+  // The slots grow at once to their size after the join, empty; into's
+  // names are placed in them again by the pieces, side by side (see
+  // placedAgain), before any of from's names is looked up. New slots, not
+  // the old ones grown and cleared: a new block comes zero-filled from the
+  // system, untouched, so its pages are first written by the pieces too,
+  // instead of all of them here, while the other pieces wait.
+  into_.slots_ = PageVector<std::uint32_t>();
+  into_.slots_ = PageVector<std::uint32_t>::zeroed(slotsAfter_);
+  shares_ = before_ == 0 ? 0 : pieces_.size();
+}
+
+bool NameJoin::placedAgain() {
+  // Each piece takes shares of into's names until none is left, then waits
+  // for those other pieces still place.
+  for (std::size_t share; (share = nextShare_.fetch_add(1, std::memory_order_relaxed)) < shares_;) {
+    placeAgain(before_ * share / shares_, before_ * (share + 1) / shares_);
+    if (sharesPlaced_.fetch_add(1, std::memory_order_acq_rel) + 1 == shares_) sharesPlaced_.notify_all();
+  }
+  for (std::size_t placed = sharesPlaced_.load(std::memory_order_acquire); placed < shares_;
+       placed = sharesPlaced_.load(std::memory_order_acquire)) {
+    sharesPlaced_.wait(placed, std::memory_order_acquire);
+  }
+  return !longProbe_.load(std::memory_order_relaxed);
+}
+
+void NameJoin::placeAgain(std::size_t first, std::size_t last) {
+  std::uint32_t* const slots = into_.slots_.data();
+  const std::size_t mask = into_.slots_.size() - 1;
+  const std::uint32_t idMask = into_.idMask();
+  const NameList names = into_.names();
+  constexpr std::size_t kAhead = 8;  // a power of two
+  std::uint64_t hashes[kAhead];
+  const auto look = [&](std::size_t i) {
+    const std::uint64_t h = into_.hash(names[i]);
+    hashes[i % kAhead] = h;
+    prefetch(slots + (h & mask));
+  };
+  for (std::size_t i = first; i < last && i < first + kAhead; ++i) look(i);
+  for (std::size_t i = first; i < last; ++i) {
+    const std::uint64_t h = hashes[i % kAhead];
+    if (i + kAhead < last) look(i + kAhead);
+    const std::uint32_t mine = NameIds::slotOf(h, static_cast<std::uint32_t>(i), idMask);
+    // into's names are distinct: each takes the first empty slot from its home.
+    std::size_t at = h & mask;
+    for (std::size_t probes = 0;; ++probes, at = (at + 1) & mask) {
+      if (probes > NameIds::kLongProbe) {
+        longProbe_.store(true, std::memory_order_relaxed);
+        return;
+      }
+      std::atomic_ref<std::uint32_t> slot(slots[at]);
+      std::uint32_t held = slot.load(std::memory_order_relaxed);
+      if (held == 0 && slot.compare_exchange_strong(held, mine, std::memory_order_relaxed)) break;
+    }
+  }
 }
 
 bool NameJoin::canShare() const {
@@ -78,6 +141,7 @@ void NameJoin::piece(std::size_t p) {
     return;
   }
   if (!prepared()) return;  // the piece that failed to make room throws
+  if (!placedAgain()) return;
   Piece& piece = pieces_[p];
   std::uint32_t* const slots = into_.slots_.data();
   const std::size_t mask = into_.slots_.size() - 1;
@@ -125,9 +189,13 @@ void NameJoin::piece(std::size_t p) {
 
 void NameJoin::finish() {
   if (!sideBySide_) return;
-  prepared();  // (when there were no names to look up)
+  // (When there were no names to look up.)
+  prepared();
+  placedAgain();
   if (longProbe_.load(std::memory_order_relaxed)) {
-    takeBackClaims();
+    // into's slots as they would be with its names alone (the pieces may
+    // have placed only some of them again).
+    into_.rehash();
     sideBySide_ = false;
     into_.internAll(from_.names(), ids_);
     return;
@@ -163,15 +231,6 @@ void NameJoin::numberNew(const Piece& piece, std::size_t next) {
     }
     ids_[i] = id;
     ++next;
-  }
-}
-
-void NameJoin::takeBackClaims() {
-  // The pieces only filled empty slots, so emptying them again leaves the
-  // slots as they were.
-  const std::uint32_t idMask = into_.idMask();
-  for (std::uint32_t& slot : into_.slots_) {
-    if (slot != 0 && NameIds::idOf(slot, idMask) >= before_) slot = 0;
   }
 }
 

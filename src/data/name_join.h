@@ -21,16 +21,20 @@ namespace korvex {
 //   join.finish();
 //
 // The first piece to start makes room in `into` for every name of `from`
-// (the others wait for it meanwhile); each piece looks its names up in
-// `into` and claims an empty slot for each name it lacks, marked with a
-// stand-in number; finish() gives the new names
-// their numbers in from's order and their place among into's names. The
-// names of one NameIds are distinct, so no two pieces claim a slot for the
-// same name, and a piece only compares names `into` held before the join.
+// (the others wait for it meanwhile). When the slots must grow on many
+// threads, they grow empty, and the pieces place into's names in them
+// again side by side, each taking shares of them until none is left before
+// it goes on (so a thread busy with other work on joining only takes what
+// is left, and a growth is not on one thread alone). Then each piece looks
+// its names up in `into` and claims an empty slot for each name it lacks,
+// marked with a stand-in number; finish() gives the new names their numbers
+// in from's order and their place among into's names. The names of one
+// NameIds are distinct, so no two pieces claim a slot for the same name,
+// and a piece only compares names `into` held before the join.
 // When `into` has given up the quick hash, or has too few names to share
 // out, there is one piece: internAll itself. A piece that probes too long
-// gives up; finish() then takes the claimed slots back and numbers the names
-// with internAll, which changes `into` to SipHash.
+// gives up; finish() then places into's names alone again and numbers
+// from's with internAll, which changes `into` to SipHash.
 //
 // Threads: piece() may run on several threads at once, for different pieces;
 // the constructor and finish() on one thread, beside no piece. Nothing else
@@ -64,8 +68,11 @@ class NameJoin {
   // Makes the room once, whichever piece comes first; false when that failed.
   bool prepared();
   void prepare();
-  // Empties the slots the pieces claimed: `into` is then as before them.
-  void takeBackClaims();
+  // Places into's names in the grown slots, shares of them side by side,
+  // once they are all placed; false when a probe was too long.
+  bool placedAgain();
+  // Places into's names [first, last) in the slots.
+  void placeAgain(std::size_t first, std::size_t last);
   // The numbers and names of the new names of one piece, the first of them
   // number `next`.
   void numberNew(const Piece& piece, std::size_t next);
@@ -75,6 +82,7 @@ class NameJoin {
   std::uint32_t* ids_;
   const std::size_t before_;  // into's names before the join
   bool sideBySide_ = false;
+  bool shareGrowth_ = false;  // the pieces place into's names again (else prepare() does)
   std::vector<Piece> pieces_;
   std::unique_ptr<std::uint32_t[]> claimed_;  // by from's name: the slot it claimed
   std::size_t namesAfter_ = 0;  // room for this many names is made
@@ -82,6 +90,10 @@ class NameJoin {
   enum Room : int { kNotMade, kMaking, kMade, kFailed };
   std::atomic<int> room_{kNotMade};
   std::atomic<bool> longProbe_{false};
+  // into's names placed again after the growth, in shares_ shares.
+  std::size_t shares_ = 0;
+  std::atomic<std::size_t> nextShare_{0};
+  std::atomic<std::size_t> sharesPlaced_{0};
 };
 
 }  // namespace korvex
