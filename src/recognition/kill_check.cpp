@@ -17,6 +17,9 @@ namespace korvex {
 namespace {
 
 constexpr std::size_t kMinimumRowsPerPiece = 32 * 1024;
+// From this many cores on, the other tables join beside the kill names on a
+// thread of their own rather than as a piece of the first join.
+constexpr std::size_t kCoresForTablesOfTheirOwn = 4;
 
 // Recognises every row of List1, pieces of the table side by side.
 std::vector<RecognizedLines> recogniseRows(const Table& list1) {
@@ -162,8 +165,8 @@ List1Sweep RecordEvents(Form1& form) {
   // begun to give back the rows' room (with millions of lines, megabytes
   // that would otherwise be held under the index's own). The names of a
   // later run join the kill names on every core, the other tables taking
-  // one of them for a while. The later runs' columns are copied all at
-  // once, side by side.
+  // one of them for a while (on many cores, a thread of their own). The
+  // later runs' columns are copied all at once, side by side.
   const bool namesJoin = runs.size() > 1 || (!runs.empty() && form.killNames.size() != 0);
   LaterRunCopies killCopies, otherCopies;
   const auto otherTables = [&] {
@@ -179,8 +182,19 @@ List1Sweep RecordEvents(Form1& form) {
   };
   const NumberedColumn names[] = {{form.List2, &RecognizedLines::killers},
                                   {form.List3, &RecognizedLines::victims}};
-  appendNumbered(form.killNames, &RecognizedLines::names, names, runs, killCopies, otherTables);
-  killCopies.make();
+  if (namesJoin && availableCores() >= kCoresForTablesOfTheirOwn) {
+    // On many cores the other tables take a thread of their own for as long
+    // as all the later runs' kill names join and their columns are copied,
+    // not a piece of the first join only: that join would wait for them
+    // with every other thread idle, and the later joins after it.
+    BackgroundTask others(otherTables);
+    appendNumbered(form.killNames, &RecognizedLines::names, names, runs, killCopies);
+    killCopies.make();
+    others.wait();
+  } else {
+    appendNumbered(form.killNames, &RecognizedLines::names, names, runs, killCopies, otherTables);
+    killCopies.make();
+  }
   return List1Sweep(std::move(runs));
 }
 
