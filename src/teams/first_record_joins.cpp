@@ -48,18 +48,22 @@ struct PieceWalk {
 
 // Walks records first to last. seen(id) notes the name and returns whether
 // it was new; join(id, joins) is called for each name whose first record
-// lets it join.
+// lets it join. Once every name has been seen the later records change
+// nothing: with few players the walk ends within the first records.
 template <class Seen, class Join>
 void walkRecords(const KillIndex& index, std::span<const std::uint8_t> marks, std::size_t first,
                  std::size_t last, Seen seen, Join join) {
   const std::uint32_t himself = index.himself();
   const std::uint32_t* const killers = index.killer.data();
   const std::uint32_t* const victims = index.victim.data();
+  std::size_t unseen = marks.size();
   const auto meet = [&](std::uint32_t id, std::uint32_t partner) {
-    if (!seen(id) || (marks[id] & kPlaced) != 0) return;
+    if (!seen(id)) return;
+    --unseen;
+    if ((marks[id] & kPlaced) != 0) return;
     if (const std::uint8_t joins = joinsWith(marks[partner]); joins != 0) join(id, joins);
   };
-  for (std::size_t k = first; k < last; ++k) {
+  for (std::size_t k = first; k < last && unseen > 0; ++k) {
     const std::uint32_t killer = killers[k];
     const std::uint32_t victim = victims[k];
     meet(killer, victim);
