@@ -33,7 +33,7 @@ NameJoin::NameJoin(NameIds& into, const NameIds& from, std::uint32_t* ids, Threa
   namesAfter_ = before_ + from.size() + std::min(laterNames, std::size_t{UINT32_MAX});
   slotsAfter_ = into.slots_.empty() ? NameIds::kFewestSlots : into.slots_.size();
   while ((namesAfter_ + 1) * 2 > slotsAfter_) slotsAfter_ *= 2;
-  if (slotsAfter_ > UINT32_MAX) return;  // claimed_ holds slots in 32 bits
+  if (slotsAfter_ > UINT32_MAX) return;  // (a slot's number takes 32 bits at most)
   const std::size_t count = threads.count * kPiecesPerThread;
   pieces_.resize(count);
   for (std::size_t p = 0; p < count; ++p) {
@@ -67,7 +67,6 @@ bool NameJoin::prepared() {
 
 void NameJoin::prepare() {
   into_.names_.reserve(namesAfter_);
-  claimed_.reset(new std::uint32_t[from_.size()]);
   if (into_.slots_.size() >= slotsAfter_) return;
   if (!shareGrowth_) {
     into_.growTo(slotsAfter_);
@@ -172,7 +171,6 @@ void NameJoin::piece(std::size_t p) {
       std::uint32_t held = slot.load(std::memory_order_relaxed);
       if (held == 0 && slot.compare_exchange_strong(held, mine, std::memory_order_relaxed)) {
         ids_[i] = NameIds::kNone;
-        claimed_[i] = static_cast<std::uint32_t>(at);
         ++newNames;
         break;
       }
@@ -213,11 +211,12 @@ void NameJoin::finish() {
   } else {
     for (std::size_t p = 0; p < pieces_.size(); ++p) numberNew(pieces_[p], next[p]);
   }
+  if (std::any_of(pieces_.begin(), pieces_.end(), [](const Piece& piece) { return piece.renumbered; })) {
+    renumberSlots();
+  }
 }
 
-void NameJoin::numberNew(const Piece& piece, std::size_t next) {
-  std::uint32_t* const slots = into_.slots_.data();
-  const std::uint32_t idMask = into_.idMask();
+void NameJoin::numberNew(Piece& piece, std::size_t next) {
   for (std::size_t i = piece.first; i < piece.last; ++i) {
     if (ids_[i] != NameIds::kNone) continue;
     const auto id = static_cast<std::uint32_t>(before_ + next);
@@ -225,13 +224,29 @@ void NameJoin::numberNew(const Piece& piece, std::size_t next) {
     if (kept.isOdd()) [[unlikely]] kept = into_.keepOdd(kept.view(from_.oddNames_.data()));
     into_.names_[id] = kept;
     // The stand-in was before_ + i: the same unless a name before this one was found.
-    if (next != i) {
-      std::uint32_t& slot = slots[claimed_[i]];
-      slot = NameIds::withId(slot, id, idMask);
-    }
+    if (next != i) piece.renumbered = true;
     ids_[i] = id;
     ++next;
   }
+}
+
+void NameJoin::renumberSlots() {
+  // The slot a piece claimed for from's name i holds before_ + i; ids_[i]
+  // is now the name's number.
+  std::uint32_t* const slots = into_.slots_.data();
+  const std::uint32_t idMask = into_.idMask();
+  const std::size_t count = into_.slots_.size();
+  forEachPiece(pieces_.size(), [&](std::size_t p) {
+    const std::size_t last = count * (p + 1) / pieces_.size();
+    for (std::size_t at = count * p / pieces_.size(); at < last; ++at) {
+      const std::uint32_t slot = slots[at];
+      if (slot == 0) continue;
+      const std::uint32_t id = NameIds::idOf(slot, idMask);
+      if (id < before_) continue;
+      const std::uint32_t number = ids_[id - before_];
+      if (number != id) slots[at] = NameIds::withId(slot, number, idMask);
+    }
+  });
 }
 
 }  // namespace korvex

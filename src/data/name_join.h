@@ -4,7 +4,6 @@
 #include <exception>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "data/name_ids.h"
@@ -28,7 +27,9 @@ namespace korvex {
 // is left, and a growth is not on one thread alone). Then each piece looks
 // its names up in `into` and claims an empty slot for each name it lacks,
 // marked with a stand-in number; finish() gives the new names their numbers
-// in from's order and their place among into's names. The names of one
+// in from's order and their place among into's names (and, when a known
+// name came before a new one, rewrites the stand-ins that differ, in one
+// pass over the slots rather than a slot kept for each new name). The names of one
 // NameIds are distinct, so no two pieces claim a slot for the same name,
 // and a piece only compares names `into` held before the join.
 // When `into` has given up the quick hash, or has too few names to share
@@ -62,6 +63,7 @@ class NameJoin {
   struct Piece {
     std::size_t first = 0, last = 0;  // from's names [first, last)
     std::size_t newNames = 0;         // of them, names `into` lacked
+    bool renumbered = false;          // a new name's number differs from its stand-in
   };
 
   bool canShare() const;
@@ -75,7 +77,10 @@ class NameJoin {
   void placeAgain(std::size_t first, std::size_t last);
   // The numbers and names of the new names of one piece, the first of them
   // number `next`.
-  void numberNew(const Piece& piece, std::size_t next);
+  void numberNew(Piece& piece, std::size_t next);
+  // Puts the numbers of the new names that differ from their stand-ins in
+  // their slots: one pass over the slots, side by side.
+  void renumberSlots();
 
   NameIds& into_;
   const NameIds& from_;
@@ -84,7 +89,6 @@ class NameJoin {
   bool sideBySide_ = false;
   bool shareGrowth_ = false;  // the pieces place into's names again (else prepare() does)
   std::vector<Piece> pieces_;
-  std::unique_ptr<std::uint32_t[]> claimed_;  // by from's name: the slot it claimed
   std::size_t namesAfter_ = 0;  // room for this many names is made
   std::size_t slotsAfter_ = 0;  // into's slots once the room is made
   enum Room : int { kNotMade, kMaking, kMade, kFailed };

@@ -39,8 +39,13 @@ std::vector<RecognizedLines> recogniseRows(const Table& list1) {
 class LaterRunCopies {
  public:
   void add(std::function<void()> copy) { copies_.push_back(std::move(copy)); }
-  // A map from a run's numbers to its table's, kept until the copies are made.
-  std::vector<std::uint32_t>& newMap() { return maps_.emplace_back(); }
+  // A map from a run's numbers to its table's, kept until the copies are
+  // made. Its rows are left unwritten: the join writes each, side by side.
+  CodeVector& newMap(std::size_t rows) {
+    CodeVector& map = maps_.emplace_back();
+    map.growUninitialized(rows);
+    return map;
+  }
   void make() {
     forEachPiece(copies_.size(), [&](std::size_t i) { copies_[i](); });
     copies_.clear();
@@ -49,7 +54,7 @@ class LaterRunCopies {
 
  private:
   std::vector<std::function<void()>> copies_;
-  std::deque<std::vector<std::uint32_t>> maps_;  // a deque: a map stays where it is as more come
+  std::deque<CodeVector> maps_;  // a deque: a map stays where it is as more come
 };
 
 // Appends one column of every run to its table, in run order. An empty
@@ -107,11 +112,10 @@ void appendNumbered(NameIds& names, NameIds RecognizedLines::*runNames,
   bool besideDone = !beside;
   std::size_t laterNames = 0;  // in the runs after the one joining
   for (std::size_t i = first; i < runs.size(); ++i) laterNames += (runs[i].*runNames).size();
-  std::vector<const std::vector<std::uint32_t>*> toTables(runs.size());
+  std::vector<const CodeVector*> toTables(runs.size());
   for (std::size_t i = first; i < runs.size(); ++i) {
     NameIds& run = runs[i].*runNames;
-    std::vector<std::uint32_t>& map = copies.newMap();
-    map.resize(run.size());
+    CodeVector& map = copies.newMap(run.size());
     laterNames -= run.size();
     NameJoin join(names, run, map.data(), laterNames);
     const std::size_t extra = besideDone ? 0 : 1;
