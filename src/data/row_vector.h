@@ -27,7 +27,8 @@ namespace korvex {
 // a smaller block of the heap would copy them into new memory. A small
 // column may also begin in room taken from a ColumnRoom (reserveIn()),
 // which it holds until it grows past it (and moves to a block of its own)
-// or is let go.
+// or is let go; either way the pages it wrote there go back to the system,
+// though the room's other columns keep the block.
 //
 // Threads: as a std::vector; several threads may write disjoint rows.
 template <class T>
@@ -157,6 +158,9 @@ class PageVector {
       moved = large(capacity) ? page_memory::allocate(bytes) : std::malloc(bytes);
       if (moved == nullptr) throw std::bad_alloc();
       if (size_ > 0) std::memcpy(moved, static_cast<void*>(rows_), size_ * sizeof(T));
+      // The room stays while other columns use theirs: the pages this one
+      // wrote would stay backed until the last of them goes.
+      room_->giveBack(rows_, oldBytes);
       rows_ = static_cast<T*>(moved);
       capacity_ = capacity;
       paged_ = large(capacity);
@@ -181,6 +185,7 @@ class PageVector {
 
   void release() {
     if (room_) {
+      if (room_.use_count() > 1) room_->giveBack(rows_, capacity_ * sizeof(T));
       room_.reset();
     } else if (paged_) {
       page_memory::release(rows_, capacity_ * sizeof(T));

@@ -215,6 +215,49 @@ TEST(ColumnRoomTest, AColumnKeepsItsRowsInTheRoomUntilItOutgrowsIt) {
   }
 }
 
+// A column that leaves its room, by outgrowing it or by being let go, gives
+// the whole pages it wrote there back to the system while a neighbour still
+// holds the room, and the neighbour's rows stay as written.
+TEST(ColumnRoomTest, AColumnThatLeavesItsRoomGivesItsPagesBack) {
+#if defined(__linux__)
+  constexpr std::size_t kRows = (2u << 20) / sizeof(std::uint32_t);
+  const auto value = [](std::size_t i) { return static_cast<std::uint32_t>(i * 2654435761u + 11); };
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto residentPages = [&](const std::uint32_t* from, std::size_t rows) {
+    const auto begin = (reinterpret_cast<std::uintptr_t>(from) + page - 1) / page * page;
+    const auto end = reinterpret_cast<std::uintptr_t>(from + rows) / page * page;
+    std::vector<unsigned char> resident((end - begin) / page);
+    EXPECT_EQ(::mincore(reinterpret_cast<void*>(begin), end - begin, resident.data()), 0);
+    return std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; });
+  };
+  enum class Leaves { ByGrowing, ByClear };
+  for (const Leaves how : {Leaves::ByGrowing, Leaves::ByClear}) {
+    const auto room = ColumnRoom::make((4u << 20) + 4096);
+    CodeVector leaving, staying;
+    leaving.reserveIn(room, kRows);
+    staying.reserveIn(room, kRows);
+    for (std::size_t i = 0; i < kRows; ++i) {
+      leaving.push_back(value(i));
+      staying.push_back(value(i + 1));
+    }
+    const std::uint32_t* const left = leaving.data();
+    ASSERT_GT(residentPages(left, kRows), 0);
+    if (how == Leaves::ByGrowing) {
+      leaving.push_back(value(kRows));
+      ASSERT_NE(leaving.data(), left);
+      for (std::size_t i = 0; i <= kRows; ++i) ASSERT_EQ(leaving[i], value(i)) << i;
+    } else {
+      leaving.clear();
+    }
+    EXPECT_EQ(room.use_count(), 2);
+    EXPECT_EQ(residentPages(left, kRows), 0) << static_cast<int>(how);
+    for (std::size_t i = 0; i < kRows; ++i) ASSERT_EQ(staying[i], value(i + 1)) << i;
+  }
+#else
+  GTEST_SKIP() << "needs mincore()";
+#endif
+}
+
 // A column in a ColumnRoom that shrinks gives the whole pages past its rows
 // back to the system (a huge page it fills only in part would otherwise stay
 // backed whole), keeps its rows where they are, and grows again from there
