@@ -46,7 +46,7 @@ class Form1 {
   Table List1{arena};   // log lines; after recognition the unrecognised ones
   Table List2{arena, killNames};    // kill table: killer ("Himself" for a suicide)
   Table List3{arena, killNames};    // kill table: victim
-  Table List4{arena, killMethods};  // kill table: method
+  Table List4{arena, killMethods, Table::NumberWidth::ByteWhileTheyFit};  // kill table: method
   Table List5{arena, flagPlayerNames};  // flag-event table: player
   Table List6{arena, flagLabelNames};   // flag-event table: event label
   Table List7{arena};   // roster: each player once

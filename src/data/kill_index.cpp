@@ -133,8 +133,14 @@ void KillIndex::codeMethods(const Table& methods) {
     // A code for each distinct method text, then for each record.
     std::vector<std::uint8_t> codes(names->size());
     for (std::uint32_t id = 0; id < codes.size(); ++id) codes[id] = methodCode(names->name(id));
-    const std::span<const std::uint32_t> ids = methods.codes();
-    for (std::size_t k = 0; k < n; ++k) method[k] = codes[ids[k]];
+    const auto code = [&](const auto ids) {
+      for (std::size_t k = 0; k < n; ++k) method[k] = codes[ids[k]];
+    };
+    if (methods.keepsCodesInBytes()) {
+      code(methods.byteCodes());
+    } else {
+      code(methods.codes());
+    }
     return;
   }
   MethodCodes codes;

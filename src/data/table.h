@@ -34,15 +34,27 @@ namespace korvex {
 // bytes a row) until the first change other than appending more of them or
 // keeping some. Such numbers may be packed as runs (packNumbers): they
 // read the same, and the first change, or numbersIn(), unpacks them.
+//
+// A table of numbered names with few distinct texts (the kill methods) may
+// keep its numbers in one byte each (NumberWidth::ByteWhileTheyFit) while
+// every one is below 256: a quarter of the room over millions of records.
+// A larger number, or a reader that wants them as 4 bytes (codes(),
+// appendCodesForFill), widens them for good.
 class Table {
  public:
+  enum class NumberWidth { Four, ByteWhileTheyFit };
+
   explicit Table(TextArena& arena) : arena_(&arena) {}
-  Table(TextArena& arena, NameIds& names) : arena_(&arena), names_(&names) {}
+  Table(TextArena& arena, NameIds& names, NumberWidth width = NumberWidth::Four)
+      : arena_(&arena),
+        names_(&names),
+        bytesWhileTheyFit_(width == NumberWidth::ByteWhileTheyFit),
+        inBytes_(bytesWhileTheyFit_) {}
 
   // Copies text into the arena, then appends it as the new last row.
   void append(std::string_view text) {
     if (names_ != nullptr) {
-      codes_.push_back(codeOf(text));
+      pushCode(codeOf(text));
     } else {
       viewsOnly();
       rows_.push_back(arena_->store(text));
@@ -53,7 +65,7 @@ class Table {
   // Appends a view whose text already lives in the arena or in static data.
   void appendStored(std::string_view text) {
     if (names_ != nullptr) {
-      codes_.push_back(names_->intern(text));
+      pushCode(names_->intern(text));
     } else {
       viewsOnly();
       rows_.push_back(text);
@@ -62,10 +74,10 @@ class Table {
   }
 
   std::size_t count() const {
-    return names_ != nullptr ? codes_.size() : rows_.size() + lines_.size() + namesOf_.size() + packed_.size();
+    return names_ != nullptr ? codeCount() : rows_.size() + lines_.size() + namesOf_.size() + packed_.size();
   }
   std::string_view row(std::size_t r) const {
-    if (names_ != nullptr) return names_->name(codes_[r]);
+    if (names_ != nullptr) return names_->name(codeAt(r));
     if (!lines_.empty()) return lines_[r];
     if (!namesOf_.empty()) [[unlikely]] return owner_->name(namesOf_[r]);
     if (!packed_.empty()) [[unlikely]] return owner_->name(packed_[r]);
@@ -74,7 +86,7 @@ class Table {
 
   void set(std::size_t r, std::string_view text) {
     if (names_ != nullptr) {
-      codes_[r] = codeOf(text);
+      setCode(r, codeOf(text));
     } else {
       viewsOnly();
       rows_[r] = arena_->store(text);
@@ -85,7 +97,11 @@ class Table {
   // Deletes row r; every later row moves up one place.
   void remove(std::size_t r) {
     if (names_ != nullptr) {
-      codes_.erase(r);
+      if (inBytes_) {
+        bytes_.erase(r);
+      } else {
+        codes_.erase(r);
+      }
     } else {
       viewsOnly();
       rows_.erase(r);
@@ -97,6 +113,8 @@ class Table {
     rows_.clear();
     lines_.clear();
     codes_.clear();
+    bytes_.clear();
+    inBytes_ = bytesWhileTheyFit_;  // an empty table starts again as made
     namesOf_.clear();
     packed_ = NumberRuns();
     owner_ = nullptr;
@@ -110,7 +128,11 @@ class Table {
   void keepIf(RowPredicate keep) {
     unpack();
     if (names_ != nullptr) {
-      keepRows(codes_, keep);
+      if (inBytes_) {
+        keepRows(bytes_, keep);
+      } else {
+        keepRows(codes_, keep);
+      }
     } else if (!namesOf_.empty()) {
       keepRows(namesOf_, keep);
     } else if (!lines_.empty()) {
@@ -133,7 +155,11 @@ class Table {
   void keepOnly(std::span<const std::size_t> kept) {
     unpack();
     if (names_ != nullptr) {
-      compact(codes_, kept);
+      if (inBytes_) {
+        compact(bytes_, kept);
+      } else {
+        compact(codes_, kept);
+      }
     } else if (!namesOf_.empty()) {
       compact(namesOf_, kept);
     } else if (!lines_.empty()) {
@@ -255,25 +281,58 @@ class Table {
 
   // For a table of numbered names: the NameIds that holds them, else null.
   const NameIds* names() const { return names_; }
-  // The number of each row's text in names().
-  std::span<const std::uint32_t> codes() const { return codes_; }
-  // As appendForFill, for the numbers of rows in names().
+  // The number of each row's text in names(); numbers kept in bytes are
+  // widened first (for good): unlike row(), not for several threads at once.
+  std::span<const std::uint32_t> codes() const {
+    widen();
+    return codes_;
+  }
+  // The numbers as byte codes() holds them, while the table keeps them in
+  // bytes (see NumberWidth); else empty.
+  std::span<const std::uint8_t> byteCodes() const { return bytes_; }
+  bool keepsCodesInBytes() const { return inBytes_; }
+  // As appendForFill, for the numbers of rows in names(); the table's
+  // numbers are widened first.
   std::span<std::uint32_t> appendCodesForFill(std::size_t count) {
+    widen();
     const std::size_t first = codes_.size();
     codes_.growUninitialized(count);
     rewritten();
     return std::span<std::uint32_t>(codes_).subspan(first);
   }
   // As appendStored, for the numbers of rows in names().
+  // As appendCodesForFill, for a table that keeps its numbers in bytes and
+  // numbers that all fit one.
+  std::span<std::uint8_t> appendByteCodesForFill(std::size_t count) {
+    if (!inBytes_) throw std::logic_error("the table's numbers are not kept in bytes");
+    const std::size_t first = bytes_.size();
+    bytes_.growUninitialized(count);
+    rewritten();
+    return std::span<std::uint8_t>(bytes_).subspan(first);
+  }
+  // A table keeping its numbers in bytes keeps these so too when they fit.
   void appendCodes(CodeVector&& codes) {
-    takeOrAppend(codes_, codes);
+    if (inBytes_ && std::all_of(codes.begin(), codes.end(), [](std::uint32_t c) { return c <= UINT8_MAX; })) {
+      const std::size_t first = bytes_.size();
+      bytes_.growUninitialized(codes.size());
+      std::transform(codes.begin(), codes.end(), bytes_.data() + first,
+                     [](std::uint32_t code) { return static_cast<std::uint8_t>(code); });
+      codes = CodeVector();
+    } else {
+      widen();
+      takeOrAppend(codes_, codes);
+    }
     ++version_;
   }
 
   // Makes room for n rows in all, for a stage that knows how many it appends.
   void reserve(std::size_t n) {
     if (names_ != nullptr) {
-      codes_.reserve(n);
+      if (inBytes_) {
+        bytes_.reserve(n);
+      } else {
+        codes_.reserve(n);
+      }
     } else if (lines_.empty() && namesOf_.empty() && packed_.empty()) {
       rows_.reserve(n);
     }
@@ -290,6 +349,35 @@ class Table {
   void rewritten() {
     ++version_;
     ++rewrites_;
+  }
+
+  std::size_t codeCount() const { return inBytes_ ? bytes_.size() : codes_.size(); }
+  std::uint32_t codeAt(std::size_t r) const { return inBytes_ ? bytes_[r] : codes_[r]; }
+  void pushCode(std::uint32_t code) {
+    if (code > UINT8_MAX) widen();
+    if (inBytes_) {
+      bytes_.push_back(static_cast<std::uint8_t>(code));
+    } else {
+      codes_.push_back(code);
+    }
+  }
+  void setCode(std::size_t r, std::uint32_t code) {
+    if (code > UINT8_MAX) widen();
+    if (inBytes_) {
+      bytes_[r] = static_cast<std::uint8_t>(code);
+    } else {
+      codes_[r] = code;
+    }
+  }
+  // Numbers kept in bytes become 4 bytes each, for good.
+  void widen() const {
+    if (!inBytes_) return;
+    inBytes_ = false;
+    CodeVector wide;
+    wide.reserve(bytes_.size());
+    for (const std::uint8_t code : bytes_) wide.push_back(code);
+    codes_.swap(wide);
+    bytes_ = PageVector<std::uint8_t>();
   }
 
   // The number of text, copied into the arena first when it is new.
@@ -339,10 +427,13 @@ class Table {
     std::size_t out = 0;
     // Each row is copied down whether kept or not (onto one already read):
     // which rows stay is often as good as random, and a branch on it would
-    // be mispredicted at every other row.
-    for (std::size_t r = 0; r < rows.size(); ++r) {
+    // be mispredicted at every other row. Through a plain pointer: rows of
+    // bytes may alias the column's own start and size.
+    auto* const data = rows.data();
+    const std::size_t count = rows.size();
+    for (std::size_t r = 0; r < count; ++r) {
       const bool kept = keep(r);
-      rows[out] = rows[r];
+      data[out] = data[r];
       out += kept ? 1 : 0;
     }
     keepFirst(rows, out);
@@ -381,7 +472,12 @@ class Table {
   NameIds* names_ = nullptr;
   RowVector rows_;   // without names_
   LineRows lines_;   // without names_, while rows_ is empty
-  CodeVector codes_; // with names_
+  // With names_: the numbers in bytes_ while inBytes_, else in codes_;
+  // mutable: codes() widens them.
+  bool bytesWhileTheyFit_ = false;
+  mutable CodeVector codes_;
+  mutable PageVector<std::uint8_t> bytes_;
+  mutable bool inBytes_ = false;
   // Without names_, while rows_ and lines_ are empty; mutable: numbersIn()
   // unpacks packed_ into namesOf_ (only one of the two holds the numbers).
   mutable CodeVector namesOf_;

@@ -133,18 +133,32 @@ void appendNumbered(NameIds& names, NameIds RecognizedLines::*runNames,
   }
   if (!besideDone) beside();
   if (first == runs.size()) return;
+  // A table that keeps its numbers in bytes goes on so when every later
+  // run's names number below 256 in it.
+  bool numbersFitBytes = true;
+  for (std::size_t i = first; i < runs.size(); ++i) {
+    const CodeVector& map = *toTables[i];
+    numbersFitBytes = numbersFitBytes && std::all_of(map.begin(), map.end(), [](std::uint32_t n) { return n <= UINT8_MAX; });
+  }
   for (const NumberedColumn& column : columns) {
     std::size_t total = 0;
     for (std::size_t i = first; i < runs.size(); ++i) total += (runs[i].*column.codes).size();
-    const std::span<std::uint32_t> rows = column.table.appendCodesForFill(total);
-    std::size_t at = 0;
-    for (std::size_t i = first; i < runs.size(); ++i) {
-      CodeVector& from = runs[i].*column.codes;
-      copies.add([&from, &map = *toTables[i], to = rows.begin() + static_cast<std::ptrdiff_t>(at)] {
-        std::transform(from.begin(), from.end(), to, [&](std::uint32_t id) { return map[id]; });
-        from = {};
-      });
-      at += from.size();
+    const auto copyInto = [&](const auto rows) {
+      std::size_t at = 0;
+      for (std::size_t i = first; i < runs.size(); ++i) {
+        CodeVector& from = runs[i].*column.codes;
+        copies.add([&from, &map = *toTables[i], to = rows.begin() + static_cast<std::ptrdiff_t>(at)] {
+          using Number = typename decltype(rows)::value_type;
+          std::transform(from.begin(), from.end(), to, [&](std::uint32_t id) { return static_cast<Number>(map[id]); });
+          from = {};
+        });
+        at += from.size();
+      }
+    };
+    if (numbersFitBytes && column.table.keepsCodesInBytes()) {
+      copyInto(column.table.appendByteCodesForFill(total));
+    } else {
+      copyInto(column.table.appendCodesForFill(total));
     }
   }
 }

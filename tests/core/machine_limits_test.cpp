@@ -116,7 +116,9 @@ TEST_F(MachineLimitsTest, ASignalEndsTheRunAndLeavesThePreviousOutputsWhole) {
 // reason, exit 1, never an abort. (Address-space limits mean nothing under
 // the sanitizers, whose runs leave these out by the "AddressSpace" name.)
 TEST_F(MachineLimitsTest, AddressSpaceLimitsGiveAMessageNeverAnAbort) {
-  writeBytes(dir / "big.log", largeLog(3000, 600'000));
+  // The big log is larger than its limit below: however little room the
+  // analysis comes to need beside the log, it cannot fit.
+  writeBytes(dir / "big.log", largeLog(3000, 1'500'000));
   {
     std::ofstream sparse(dir / "sparse.log");
   }

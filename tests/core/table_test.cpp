@@ -30,12 +30,15 @@ using Rows = std::vector<std::string>;
 // numbers of names another NameIds holds (among names the table never has),
 // which the first change other than appending more or keeping some turns
 // into views; and those numbers packed as runs, which the first change
-// unpacks.
-enum class Kind { Views, Numbered, Lines, NamesOf, PackedNamesOf };
+// unpacks; and as numbers of names kept in a byte each while they fit.
+enum class Kind { Views, Numbered, NumberedInBytes, Lines, NamesOf, PackedNamesOf };
 
 class TableRows : public ::testing::TestWithParam<Kind> {
  protected:
-  Table makeTable() { return GetParam() == Kind::Numbered ? Table(arena_, names_) : Table(arena_); }
+  Table makeTable() {
+    if (GetParam() == Kind::NumberedInBytes) return Table(arena_, names_, Table::NumberWidth::ByteWhileTheyFit);
+    return numbered() ? Table(arena_, names_) : Table(arena_);
+  }
   Table tableOf(const Rows& rows) {
     Table table = makeTable();
     if (GetParam() == Kind::Lines) {
@@ -79,15 +82,16 @@ class TableRows : public ::testing::TestWithParam<Kind> {
     return ids;
   }
   NameIds& owner() { return owner_; }
+  bool numbered() const { return GetParam() == Kind::Numbered || GetParam() == Kind::NumberedInBytes; }
   bool namesOf() const { return GetParam() == Kind::NamesOf || GetParam() == Kind::PackedNamesOf; }
   void SetUp() override {
-    if (GetParam() == Kind::Numbered) {
+    if (numbered()) {
       for (const char* row : {"x", "Zed", "b", "Anna"}) other_.append(row);
     }
     if (namesOf()) idsOf({"Zed", "b", "Anna"});
   }
   void TearDown() override {
-    if (GetParam() == Kind::Numbered) {
+    if (numbered()) {
       EXPECT_EQ(rowsOf(other_), (Rows{"x", "Zed", "b", "Anna"}));
     }
   }
@@ -100,12 +104,13 @@ class TableRows : public ::testing::TestWithParam<Kind> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TableRows,
-                         ::testing::Values(Kind::Views, Kind::Numbered, Kind::Lines, Kind::NamesOf,
-                                           Kind::PackedNamesOf),
+                         ::testing::Values(Kind::Views, Kind::Numbered, Kind::NumberedInBytes, Kind::Lines,
+                                           Kind::NamesOf, Kind::PackedNamesOf),
                          [](const ::testing::TestParamInfo<Kind>& kind) {
                            switch (kind.param) {
                              case Kind::Views: return "Views";
                              case Kind::Numbered: return "Numbered";
+                             case Kind::NumberedInBytes: return "NumberedInBytes";
                              case Kind::Lines: return "Lines";
                              case Kind::NamesOf: return "NamesOf";
                              case Kind::PackedNamesOf: return "PackedNamesOf";
@@ -193,7 +198,7 @@ TEST_P(TableRows, RowsAppendedAfterTheFirstStayInOrder) {
   table.appendStored(std::string_view("e"));
   EXPECT_EQ(rowsOf(table), (Rows{"a", "", "b", "c", "d", "e"}));
   EXPECT_EQ(table.count(), 6u);
-  if (GetParam() == Kind::Numbered) return;  // lines go to tables of views
+  if (numbered()) return;  // lines go to tables of views
   table.appendStored(linesOf({"f", "g", "h"}));
   table.appendStored(linesOf({"i"}));
   EXPECT_EQ(rowsOf(table), (Rows{"a", "", "b", "c", "d", "e", "f", "g", "h", "i"}));
@@ -209,7 +214,7 @@ TEST_P(TableRows, RowsAppendedAfterTheFirstStayInOrder) {
 // refuses views in bulk.
 TEST_P(TableRows, NamesAppendedByNumberStayInOrder) {
   Table table = tableOf({"a", "b"});
-  if (GetParam() == Kind::Numbered) {
+  if (numbered()) {
     EXPECT_THROW(table.appendNamesOf(owner(), idsOf({"Zed"})), std::logic_error);
     EXPECT_EQ(rowsOf(table), (Rows{"a", "b"}));
     return;
@@ -242,7 +247,7 @@ TEST_P(TableRows, NamesAppendedAsABlockReadAsTheNumbersWould) {
   };
   Table table = tableOf({"a", "b"});
   CodeVector block = blockOf({"Zed", "c"});
-  if (GetParam() == Kind::Numbered) {
+  if (numbered()) {
     EXPECT_THROW(table.appendNamesOf(owner(), std::move(block)), std::logic_error);
     return;
   }
@@ -270,7 +275,7 @@ TEST_P(TableRows, GivesAndTakesViewsInBulkOnlyAsATableOfViews) {
   } else {
     EXPECT_THROW(table.rows(), std::logic_error);
   }
-  if (GetParam() == Kind::Numbered) {
+  if (numbered()) {
     EXPECT_THROW(table.appendForFill(1), std::logic_error);
     EXPECT_THROW(table.appendStored(RowVector()), std::logic_error);
     EXPECT_THROW(table.appendStored(LineRows()), std::logic_error);
@@ -355,6 +360,92 @@ TEST_P(TableRows, KeepOnlyGivesTheTableOfKeepIf) {
     asked.append("later");
     named.append("later");
     ASSERT_EQ(rowsOf(named), rowsOf(asked)) << "round " << round;
+  }
+}
+
+// A table keeping its numbers in bytes keeps them so up to the number 255
+// however it is handed them, widens them for good at 256 or when they are
+// read as 4 bytes, and reads the same rows either way; cleared, it starts
+// in bytes again.
+TEST(NumbersInBytes, WidenForGoodAtTheFirstThatDoesNotFit) {
+  enum class Way { Append, AppendStored, Set, Block, FillWithBytes, ReadAsFourBytes, FillWithFour };
+  struct Case {
+    Way way;
+    std::uint32_t number;
+    bool staysInBytes;
+  };
+  const Case cases[] = {
+      {Way::Append, 255, true},         {Way::Append, 256, false},
+      {Way::AppendStored, 255, true},   {Way::AppendStored, 256, false},
+      {Way::Set, 255, true},            {Way::Set, 256, false},
+      {Way::Block, 255, true},          {Way::Block, 256, false},
+      {Way::FillWithBytes, 255, true},  {Way::ReadAsFourBytes, 1, false},
+      {Way::FillWithFour, 1, false},    {Way::Append, 299, false},
+  };
+  TextArena arena;
+  NameIds names;
+  std::vector<std::string> texts;
+  for (int n = 0; n < 300; ++n) texts.push_back("name " + std::to_string(n));
+  for (const std::string& text : texts) names.intern(arena.store(text));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "way " << static_cast<int>(c.way) << ", number " << c.number);
+    Table table(arena, names, Table::NumberWidth::ByteWhileTheyFit);
+    table.append(texts[7]);
+    table.append(texts[3]);
+    ASSERT_TRUE(table.keepsCodesInBytes());
+    Rows expected{texts[7], texts[3]};
+    const std::string text = texts[c.number];
+    switch (c.way) {
+      case Way::Append:
+        table.append(text);
+        expected.push_back(text);
+        break;
+      case Way::AppendStored:
+        table.appendStored(arena.store(text));
+        expected.push_back(text);
+        break;
+      case Way::Set:
+        table.set(0, text);
+        expected[0] = text;
+        break;
+      case Way::Block: {
+        CodeVector block;
+        block.push_back(0);
+        block.push_back(c.number);
+        table.appendCodes(std::move(block));
+        EXPECT_TRUE(block.empty());
+        expected.push_back(texts[0]);
+        expected.push_back(text);
+        break;
+      }
+      case Way::FillWithBytes:
+        table.appendByteCodesForFill(1)[0] = static_cast<std::uint8_t>(c.number);
+        expected.push_back(text);
+        break;
+      case Way::ReadAsFourBytes:
+        EXPECT_EQ(std::vector<std::uint32_t>(table.codes().begin(), table.codes().end()),
+                  (std::vector<std::uint32_t>{7, 3}));
+        break;
+      case Way::FillWithFour:
+        table.appendCodesForFill(1)[0] = c.number;
+        expected.push_back(text);
+        break;
+    }
+    EXPECT_EQ(table.keepsCodesInBytes(), c.staysInBytes);
+    EXPECT_EQ(table.byteCodes().size(), c.staysInBytes ? expected.size() : 0u);
+    EXPECT_EQ(rowsOf(table), expected);
+    // A number that fits leaves a widened table wide.
+    table.append(texts[1]);
+    expected.push_back(texts[1]);
+    EXPECT_EQ(table.keepsCodesInBytes(), c.staysInBytes);
+    table.keepIf([](std::size_t r) { return r != 1; });
+    expected.erase(expected.begin() + 1);
+    EXPECT_EQ(rowsOf(table), expected);
+    if (!c.staysInBytes) {
+      EXPECT_THROW(table.appendByteCodesForFill(1), std::logic_error);
+    }
+    table.clear();
+    EXPECT_TRUE(table.keepsCodesInBytes());
   }
 }
 
