@@ -115,8 +115,8 @@ class StatsPass {
         const Suicide& suicide = suicides_.records[i];
         taken_[suicide.record] = true;
         // Only the counts of team players are ever read.
-        if (suicide.killer != NameIds::kNone) --killerCount_[suicide.killer];
-        --victimCount_[p];
+        if (suicide.killer != NameIds::kNone) killerCount_.decrement(suicide.killer);
+        victimCount_.decrement(p);
         ++slots.intSuicides[s];
       }
     }
@@ -265,8 +265,8 @@ class StatsPass {
 
   MarkedNumbers playerOf_;
   std::vector<std::uint32_t> firstSlot_;  // by player
-  PageBackedVector<Count> killerCount_;  // by player
-  PageBackedVector<Count> victimCount_;  // by player
+  PlayerCounts killerCount_;  // by player
+  PlayerCounts victimCount_;  // by player
   Buckets suicides_;                     // by player: the suicides of which it is the victim
   PageBackedVector<char> taken_;  // by record; not vector<bool>: columns read it side by side
 };

@@ -9,12 +9,13 @@ namespace {
 
 // Counts the records [first, last); playerOf(id) is the team player of a
 // name's number, or NameIds::kNone.
-template <class PlayerOf>
+template <class Tally, class PlayerOf>
 RecordCounts countRun(const KillIndex& index, const CountedPlayers& players, PlayerOf playerOf, bool tallyInWalk,
                       std::size_t first, std::size_t last, PageBackedVector<char>& takenColumn) {
   RecordCounts run;
-  run.kills.assign(players.count(), 0);
-  run.deaths.assign(players.count(), 0);
+  const std::size_t records = index.records();
+  run.kills = PlayerCounts(players.count(), records);
+  run.deaths = PlayerCounts(players.count(), records);
   if (tallyInWalk) {
     run.weapons.assign(players.count() * kWeaponCount, 0);
   } else {
@@ -26,8 +27,8 @@ RecordCounts countRun(const KillIndex& index, const CountedPlayers& players, Pla
   const std::uint32_t* const victims = index.victim.data();
   const std::uint8_t* const methods = index.method.data();
   char* const taken = takenColumn.data();
-  Count* const kills = run.kills.data();
-  Count* const deaths = run.deaths.data();
+  Tally* const kills = run.kills.data<Tally>();
+  Tally* const deaths = run.deaths.data<Tally>();
   Count* const weapons = run.weapons.data();
   std::uint32_t* const weaponRecords = run.weaponRecords.data();
   const std::uint32_t* const firstSlot = players.firstSlot.data();
@@ -73,26 +74,29 @@ RecordCounts countRecords(const KillIndex& index, const CountedPlayers& players,
     for (std::uint32_t id = 0; id < names; ++id) playerOfName[id] = players.of(id);
   }
   std::vector<RecordCounts> runs(pieces);
+  // Counts in 4 bytes while the records' number fits them (see PlayerCounts).
+  const auto countRunOf = [&](auto playerOf, std::size_t first, std::size_t last) {
+    if (records <= UINT32_MAX) {
+      return countRun<std::uint32_t>(index, players, playerOf, tallyInWalk, first, last, taken);
+    }
+    return countRun<Count>(index, players, playerOf, tallyInWalk, first, last, taken);
+  };
   forEachPiece(pieces, [&](std::size_t piece) {
     const std::size_t first = records * piece / pieces, last = records * (piece + 1) / pieces;
     if (!playerOfName.empty()) {
       const std::uint32_t* const number = playerOfName.data();
-      runs[piece] = countRun(index, players, [number](std::uint32_t id) { return number[id]; }, tallyInWalk,
-                             first, last, taken);
+      runs[piece] = countRunOf([number](std::uint32_t id) { return number[id]; }, first, last);
     } else {
       // Through plain pointers: the marks of records taken are bytes.
       const MarkedNumbers::Reader playerOf(players.playerOf);
-      runs[piece] = countRun(index, players, [playerOf](std::uint32_t id) { return playerOf.of(id, NameIds::kNone); },
-                             tallyInWalk, first, last, taken);
+      runs[piece] = countRunOf([playerOf](std::uint32_t id) { return playerOf.of(id, NameIds::kNone); }, first, last);
     }
   });
   RecordCounts all = std::move(runs[0]);
   for (std::size_t i = 1; i < runs.size(); ++i) {
     const RecordCounts& run = runs[i];
-    for (std::size_t p = 0; p < all.kills.size(); ++p) {
-      all.kills[p] += run.kills[p];
-      all.deaths[p] += run.deaths[p];
-    }
+    all.kills.add(run.kills);
+    all.deaths.add(run.deaths);
     for (std::size_t c = 0; c < all.weapons.size(); ++c) all.weapons[c] += run.weapons[c];
     all.suicides.insert(all.suicides.end(), run.suicides.begin(), run.suicides.end());
   }

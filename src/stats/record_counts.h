@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "data/kill_index.h"
@@ -37,10 +38,67 @@ struct Suicide {
   friend bool operator==(const Suicide&, const Suicide&) = default;
 };
 
+// Counts by player from a walk over the records: none can pass the number
+// of records, so they take 4 bytes each while that fits 4 bytes, else 8
+// (with hundreds of thousands of players, megabytes through the statistics).
+class PlayerCounts {
+ public:
+  PlayerCounts() = default;
+  // Every count 0.
+  PlayerCounts(std::size_t players, std::size_t records) : players_(players), wide_(records > UINT32_MAX) {
+    if (wide_) {
+      eight_.assign(players, 0);
+    } else {
+      four_.assign(players, 0);
+    }
+  }
+
+  std::size_t size() const { return players_; }
+  std::size_t bytesPerCount() const { return wide_ ? sizeof(Count) : sizeof(std::uint32_t); }
+  Count operator[](std::size_t p) const { return wide_ ? eight_[p] : Count{four_[p]}; }
+  void decrement(std::size_t p) {
+    if (wide_) {
+      --eight_[p];
+    } else {
+      --four_[p];
+    }
+  }
+  // Adds the counts of another walk over records of the same number.
+  void add(const PlayerCounts& other) {
+    for (std::size_t p = 0; p < four_.size(); ++p) four_[p] += other.four_[p];
+    for (std::size_t p = 0; p < eight_.size(); ++p) eight_[p] += other.eight_[p];
+  }
+  // The counts for a walk to write, as std::uint32_t or Count: the one that
+  // bytesPerCount() tells.
+  template <class Tally>
+  Tally* data() {
+    if constexpr (std::is_same_v<Tally, Count>) {
+      return eight_.data();
+    } else {
+      static_assert(std::is_same_v<Tally, std::uint32_t>);
+      return four_.data();
+    }
+  }
+
+  friend bool operator==(const PlayerCounts& a, const PlayerCounts& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t p = 0; p < a.size(); ++p) {
+      if (a[p] != b[p]) return false;
+    }
+    return true;
+  }
+
+ private:
+  std::size_t players_ = 0;
+  bool wide_ = false;
+  PageBackedVector<std::uint32_t> four_;  // unless wide_
+  PageBackedVector<Count> eight_;         // when wide_
+};
+
 // What the walk over the kill table's records counts.
 struct RecordCounts {
-  PageBackedVector<Count> kills;   // by player
-  PageBackedVector<Count> deaths;  // by player
+  PlayerCounts kills;   // by player
+  PlayerCounts deaths;  // by player
   // When the walk tallies the weapons: by player and weapon (at
   // player * kWeaponCount + weapon). Otherwise by slot, from 1: how many
   // records each slot's tallies take, for them to be grouped after.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -100,6 +101,37 @@ INSTANTIATE_TEST_SUITE_P(
                     CountsCase{"no team player", 700, 10, 0, true},
                     CountsCase{"no records", 0, 1, 0, true}),
     [](const auto& p) { return test_names::fromWords(p.param.what); });
+
+// Counts by player take 4 bytes while no count can pass them (the records
+// number at most 2^32 - 1), 8 from there on; either way a count as high as
+// the records reads back, below 0 never being reached.
+TEST(PlayerCounts, TakeFourBytesWhileTheRecordsFitThem) {
+  struct WidthCase {
+    std::size_t records;
+    std::size_t bytesPerCount;
+  };
+  const WidthCase cases[] = {{0, 4}, {1, 4}, {UINT32_MAX, 4}, {std::size_t{UINT32_MAX} + 1, 8}, {SIZE_MAX, 8}};
+  for (const WidthCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.records << " records");
+    PlayerCounts counts(3, c.records);
+    PlayerCounts more(3, c.records);
+    ASSERT_EQ(counts.bytesPerCount(), c.bytesPerCount);
+    const Count highest = static_cast<Count>(std::min<std::size_t>(c.records, INT64_MAX));
+    if (c.bytesPerCount == 4) {
+      counts.data<std::uint32_t>()[1] = static_cast<std::uint32_t>(highest);
+      more.data<std::uint32_t>()[2] = 1;
+    } else {
+      counts.data<Count>()[1] = highest;
+      more.data<Count>()[2] = 1;
+    }
+    counts.add(more);
+    counts.decrement(2);
+    EXPECT_EQ(counts[0], 0);
+    EXPECT_EQ(counts[1], highest);
+    EXPECT_EQ(counts[2], 0);
+    EXPECT_EQ(counts.size(), 3u);
+  }
+}
 
 }  // namespace
 }  // namespace korvex
