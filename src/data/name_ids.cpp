@@ -4,40 +4,9 @@
 #include <bit>
 #include <cstring>
 
+#include "data/look_ahead.h"
+
 namespace korvex {
-namespace {
-
-// Asks for the cache line of at to be loaded; where the compiler offers no
-// such hint, nothing.
-void prefetch(const void* at) {
-#if defined(__GNUC__)
-  __builtin_prefetch(at);
-#else
-  (void)at;
-#endif
-}
-
-// Calls use(i, h) for each name in order, h its hash by hashOf: the hashes
-// are worked out, and the slots slotFor(h) gives asked for, a few names
-// ahead, so that the misses of the cache overlap.
-template <class HashOf, class SlotFor, class Use>
-void lookAhead(NameList names, HashOf hashOf, SlotFor slotFor, Use use) {
-  constexpr std::size_t kAhead = 16;  // a power of two
-  std::uint64_t hashes[kAhead];
-  const auto look = [&](std::size_t i) {
-    const std::uint64_t h = hashOf(names[i]);
-    hashes[i % kAhead] = h;
-    if (const void* slot = slotFor(h)) prefetch(slot);
-  };
-  for (std::size_t i = 0; i < names.size() && i < kAhead; ++i) look(i);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::uint64_t h = hashes[i % kAhead];
-    if (i + kAhead < names.size()) look(i + kAhead);
-    use(i, h);
-  }
-}
-
-}  // namespace
 
 std::uint32_t NameIds::find(std::string_view name) const {
   if (slots_.empty()) {
@@ -91,8 +60,8 @@ void NameIds::findAll(NameList names, std::uint32_t* ids) const {
 
 void NameIds::internAll(NameList names, std::uint32_t* ids) {
   const bool sipBefore = sip_;
-  lookAhead(
-      names, [this](std::string_view name) { return hash(name); },
+  lookAhead<16>(
+      names, 0, names.size(), [this](std::string_view name) { return hash(name); },
       [this](std::uint64_t h) -> const void* {
         return slots_.empty() ? nullptr : &slots_[h & (slots_.size() - 1)];
       },
@@ -144,8 +113,8 @@ void NameIds::restoreLookup() const {
 
 void NameIds::placeAll() const {
   const std::size_t mask = slots_.size() - 1;
-  lookAhead(
-      names(), [this](std::string_view name) { return hash(name); },
+  lookAhead<16>(
+      names(), 0, names_.size(), [this](std::string_view name) { return hash(name); },
       [this, mask](std::uint64_t h) -> const void* { return &slots_[h & mask]; },
       [this](std::size_t id, std::uint64_t h) { place(h, static_cast<std::uint32_t>(id)); });
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/prefetch.h"
+#include "data/look_ahead.h"
 #include "io/parallel.h"
 
 namespace korvex {
@@ -101,31 +101,23 @@ void NameJoin::placeAgain(std::size_t first, std::size_t last) {
   std::uint32_t* const slots = into_.slots_.data();
   const std::size_t mask = into_.slots_.size() - 1;
   const std::uint32_t idMask = into_.idMask();
-  const NameList names = into_.names();
-  constexpr std::size_t kAhead = 8;  // a power of two
-  std::uint64_t hashes[kAhead];
-  const auto look = [&](std::size_t i) {
-    const std::uint64_t h = into_.hash(names[i]);
-    hashes[i % kAhead] = h;
-    prefetch(slots + (h & mask));
-  };
-  for (std::size_t i = first; i < last && i < first + kAhead; ++i) look(i);
-  for (std::size_t i = first; i < last; ++i) {
-    const std::uint64_t h = hashes[i % kAhead];
-    if (i + kAhead < last) look(i + kAhead);
-    const std::uint32_t mine = NameIds::slotOf(h, static_cast<std::uint32_t>(i), idMask);
-    // into's names are distinct: each takes the first empty slot from its home.
-    std::size_t at = h & mask;
-    for (std::size_t probes = 0;; ++probes, at = (at + 1) & mask) {
-      if (probes > NameIds::kLongProbe) {
-        longProbe_.store(true, std::memory_order_relaxed);
-        return;
-      }
-      std::atomic_ref<std::uint32_t> slot(slots[at]);
-      std::uint32_t held = slot.load(std::memory_order_relaxed);
-      if (held == 0 && slot.compare_exchange_strong(held, mine, std::memory_order_relaxed)) break;
-    }
-  }
+  lookAhead<8>(
+      into_.names(), first, last, [this](std::string_view name) { return into_.hash(name); },
+      [slots, mask](std::uint64_t h) -> const void* { return slots + (h & mask); },
+      [&](std::size_t i, std::uint64_t h) {
+        const std::uint32_t mine = NameIds::slotOf(h, static_cast<std::uint32_t>(i), idMask);
+        // into's names are distinct: each takes the first empty slot from its home.
+        std::size_t at = h & mask;
+        for (std::size_t probes = 0;; ++probes, at = (at + 1) & mask) {
+          if (probes > NameIds::kLongProbe) {
+            longProbe_.store(true, std::memory_order_relaxed);
+            return false;
+          }
+          std::atomic_ref<std::uint32_t> slot(slots[at]);
+          std::uint32_t held = slot.load(std::memory_order_relaxed);
+          if (held == 0 && slot.compare_exchange_strong(held, mine, std::memory_order_relaxed)) return true;
+        }
+      });
 }
 
 bool NameJoin::canShare() const {
@@ -146,42 +138,35 @@ void NameJoin::piece(std::size_t p) {
   const std::size_t mask = into_.slots_.size() - 1;
   const std::uint32_t idMask = into_.idMask();
   const NameList names = from_.names();
-  // The hashes and slots of a few names ahead, so that the misses overlap.
-  constexpr std::size_t kAhead = 8;  // a power of two
-  std::uint64_t hashes[kAhead];
-  const auto look = [&](std::size_t i) {
-    const std::uint64_t h = into_.hash(names[i]);
-    hashes[i % kAhead] = h;
-    prefetch(slots + (h & mask));
-  };
-  for (std::size_t i = piece.first; i < piece.last && i < piece.first + kAhead; ++i) look(i);
   std::size_t newNames = 0;
-  for (std::size_t i = piece.first; i < piece.last; ++i) {
-    const std::uint64_t h = hashes[i % kAhead];
-    if (i + kAhead < piece.last) look(i + kAhead);
-    const std::string_view name = names[i];
-    const std::uint32_t mine = NameIds::slotOf(h, static_cast<std::uint32_t>(before_ + i), idMask);
-    std::size_t at = h & mask;
-    for (std::size_t probes = 0;; ++probes, at = (at + 1) & mask) {
-      if (probes > NameIds::kLongProbe) {
-        longProbe_.store(true, std::memory_order_relaxed);
-        return;
-      }
-      std::atomic_ref<std::uint32_t> slot(slots[at]);
-      std::uint32_t held = slot.load(std::memory_order_relaxed);
-      if (held == 0 && slot.compare_exchange_strong(held, mine, std::memory_order_relaxed)) {
-        ids_[i] = NameIds::kNone;
-        ++newNames;
-        break;
-      }
-      // A slot claimed by a piece holds a name of `from`, which differs from this one.
-      const std::uint32_t id = NameIds::idOf(held, idMask);
-      if (id < before_ && NameIds::sameTag(held, h, idMask) && NameIds::sameText(into_.name(id), name)) {
-        ids_[i] = id;
-        break;
-      }
-    }
-  }
+  const bool walked = lookAhead<8>(
+      names, piece.first, piece.last, [this](std::string_view name) { return into_.hash(name); },
+      [slots, mask](std::uint64_t h) -> const void* { return slots + (h & mask); },
+      [&](std::size_t i, std::uint64_t h) {
+        const std::string_view name = names[i];
+        const std::uint32_t mine = NameIds::slotOf(h, static_cast<std::uint32_t>(before_ + i), idMask);
+        std::size_t at = h & mask;
+        for (std::size_t probes = 0;; ++probes, at = (at + 1) & mask) {
+          if (probes > NameIds::kLongProbe) {
+            longProbe_.store(true, std::memory_order_relaxed);
+            return false;
+          }
+          std::atomic_ref<std::uint32_t> slot(slots[at]);
+          std::uint32_t held = slot.load(std::memory_order_relaxed);
+          if (held == 0 && slot.compare_exchange_strong(held, mine, std::memory_order_relaxed)) {
+            ids_[i] = NameIds::kNone;
+            ++newNames;
+            return true;
+          }
+          // A slot claimed by a piece holds a name of `from`, which differs from this one.
+          const std::uint32_t id = NameIds::idOf(held, idMask);
+          if (id < before_ && NameIds::sameTag(held, h, idMask) && NameIds::sameText(into_.name(id), name)) {
+            ids_[i] = id;
+            return true;
+          }
+        }
+      });
+  if (!walked) return;  // (a long probe: the names are joined one by one)
   piece.newNames = newNames;
 }
 

@@ -329,6 +329,19 @@ struct FilterCase {
 
 void PrintTo(const FilterCase& c, std::ostream* out) { *out << (c.method.empty() ? std::string("sentry kills") : c.method); }
 
+// The class tables whose rows hold the one player "Pat" of `slots`.
+Lines classTablesShowingPat(const PlayerSlots& slots) {
+  const Lines lines = linesOf(reportOf(slots, labelledLists(4), 1, 0));
+  Lines shownIn;
+  for (const std::string& heading : kClassHeadings) {
+    const Lines section = sectionOf(lines, heading);
+    if (std::find(section.begin(), section.end(), "Pat</font></TD>") != section.end()) {
+      shownIn.push_back(heading);
+    }
+  }
+  return shownIn;
+}
+
 class ClassRowFilter : public testing::TestWithParam<FilterCase> {};
 
 TEST_P(ClassRowFilter, ShowsAPlayerOnlyWhereAFilterCountIsAboveZero) {
@@ -338,15 +351,7 @@ TEST_P(ClassRowFilter, ShowsAPlayerOnlyWhereAFilterCountIsAboveZero) {
   } else {
     slots.intWeaponKills.set(tally(GetParam().method), 0, 2);
   }
-  const Lines lines = linesOf(reportOf(slots, labelledLists(4), 1, 0));
-  Lines shownIn;
-  for (const std::string& heading : kClassHeadings) {
-    const Lines section = sectionOf(lines, heading);
-    if (std::find(section.begin(), section.end(), "Pat</font></TD>") != section.end()) {
-      shownIn.push_back(heading);
-    }
-  }
-  EXPECT_EQ(shownIn, GetParam().shownIn);
+  EXPECT_EQ(classTablesShowingPat(slots), GetParam().shownIn);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -387,15 +392,7 @@ TEST_P(ClassRowsOfTallies, ShowThePlayerInEveryTableOfAFilterCountAboveZero) {
   PlayerSlots slots = numberedSlots({"Pat"});
   for (const auto& [method, count] : GetParam().tallies) slots.intWeaponKills.set(tally(method), 0, count);
   slots.intSentKill[0] = GetParam().sentryKills;
-  const Lines lines = linesOf(reportOf(slots, labelledLists(4), 1, 0));
-  Lines shownIn;
-  for (const std::string& heading : kClassHeadings) {
-    const Lines section = sectionOf(lines, heading);
-    if (std::find(section.begin(), section.end(), "Pat</font></TD>") != section.end()) {
-      shownIn.push_back(heading);
-    }
-  }
-  EXPECT_EQ(shownIn, GetParam().shownIn);
+  EXPECT_EQ(classTablesShowingPat(slots), GetParam().shownIn);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -55,7 +55,9 @@ TEST_P(NumberRunsCases, ReadBackAsTheyWere) {
   EXPECT_EQ(unpacked[0], 7u);
   EXPECT_TRUE(std::equal(numbers.begin(), numbers.end(), unpacked.begin() + 1));
   // One run fewer than they take is refused.
-  if (GetParam().runs > 0) EXPECT_FALSE(NumberRuns::pack(numbers, GetParam().runs - 1).has_value());
+  if (GetParam().runs > 0) {
+    EXPECT_FALSE(NumberRuns::pack(numbers, GetParam().runs - 1).has_value());
+  }
 }
 
 Numbers randomNumbers(std::size_t count) {

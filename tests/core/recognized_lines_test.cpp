@@ -100,7 +100,9 @@ TEST(RecognizedLines, MakesRoomForTheNamesStillToComeAtTheRateSeen) {
     ASSERT_EQ(std::vector<std::uint32_t>(run.victims.begin(), run.victims.end()), wantVictims) << c.what;
     const std::size_t held = run.names.size();
     ASSERT_EQ(held, oneByOne.size()) << c.what;
-    if (c.names == 0) EXPECT_GE(roomAtHalf, held) << c.what;
+    if (c.names == 0) {
+      EXPECT_GE(roomAtHalf, held) << c.what;
+    }
     EXPECT_LE(run.names.room(), std::max<std::size_t>(64, (c.distinctUntil > 0 ? 8 : 2) * held)) << c.what;
   }
 }
