@@ -54,12 +54,15 @@ struct Grouping {
   void merge(const Grouping& piece) {
     std::vector<std::uint32_t> labelOf(piece.labels.size());
     for (std::uint32_t l = 0; l < labelOf.size(); ++l) labelOf[l] = labels.intern(piece.labels.name(l));
+    std::vector<const Tally*> inOrder;
     for (std::uint32_t g = 0; g < piece.head.size(); ++g) {
       const std::uint32_t group = players.intern(piece.players.name(g));
-      for (std::size_t n = piece.head[g]; n != kEnd; n = piece.nodes[n].next) {
-        const Tally& tally = piece.nodes[n].tally;
-        add(group, labelOf[tally.label], tally.count, tally.last);
-      }
+      // A group's list runs from its latest label back: its tallies are
+      // added in the order their labels came, so that the labels new to
+      // the group follow in that order too, as in one walk of the rows.
+      inOrder.clear();
+      for (std::size_t n = piece.head[g]; n != kEnd; n = piece.nodes[n].next) inOrder.push_back(&piece.nodes[n].tally);
+      for (auto t = inOrder.rbegin(); t != inOrder.rend(); ++t) add(group, labelOf[(*t)->label], (*t)->count, (*t)->last);
     }
   }
 
