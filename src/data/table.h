@@ -97,11 +97,7 @@ class Table {
   // Deletes row r; every later row moves up one place.
   void remove(std::size_t r) {
     if (names_ != nullptr) {
-      if (inBytes_) {
-        bytes_.erase(r);
-      } else {
-        codes_.erase(r);
-      }
+      withCodes([r](auto& codes) { codes.erase(r); });
     } else {
       viewsOnly();
       rows_.erase(r);
@@ -128,11 +124,7 @@ class Table {
   void keepIf(RowPredicate keep) {
     unpack();
     if (names_ != nullptr) {
-      if (inBytes_) {
-        keepRows(bytes_, keep);
-      } else {
-        keepRows(codes_, keep);
-      }
+      withCodes([&keep](auto& codes) { keepRows(codes, keep); });
     } else if (!namesOf_.empty()) {
       keepRows(namesOf_, keep);
     } else if (!lines_.empty()) {
@@ -155,11 +147,7 @@ class Table {
   void keepOnly(std::span<const std::size_t> kept) {
     unpack();
     if (names_ != nullptr) {
-      if (inBytes_) {
-        compact(bytes_, kept);
-      } else {
-        compact(codes_, kept);
-      }
+      withCodes([kept](auto& codes) { compact(codes, kept); });
     } else if (!namesOf_.empty()) {
       compact(namesOf_, kept);
     } else if (!lines_.empty()) {
@@ -300,7 +288,6 @@ class Table {
     rewritten();
     return std::span<std::uint32_t>(codes_).subspan(first);
   }
-  // As appendStored, for the numbers of rows in names().
   // As appendCodesForFill, for a table that keeps its numbers in bytes and
   // numbers that all fit one.
   std::span<std::uint8_t> appendByteCodesForFill(std::size_t count) {
@@ -310,7 +297,8 @@ class Table {
     rewritten();
     return std::span<std::uint8_t>(bytes_).subspan(first);
   }
-  // A table keeping its numbers in bytes keeps these so too when they fit.
+  // As appendStored, for the numbers of rows in names(). A table keeping
+  // its numbers in bytes keeps these so too when they fit.
   void appendCodes(CodeVector&& codes) {
     if (inBytes_ && std::all_of(codes.begin(), codes.end(), [](std::uint32_t c) { return c <= UINT8_MAX; })) {
       const std::size_t first = bytes_.size();
@@ -328,11 +316,7 @@ class Table {
   // Makes room for n rows in all, for a stage that knows how many it appends.
   void reserve(std::size_t n) {
     if (names_ != nullptr) {
-      if (inBytes_) {
-        bytes_.reserve(n);
-      } else {
-        codes_.reserve(n);
-      }
+      withCodes([n](auto& codes) { codes.reserve(n); });
     } else if (lines_.empty() && namesOf_.empty() && packed_.empty()) {
       rows_.reserve(n);
     }
@@ -351,6 +335,15 @@ class Table {
     ++rewrites_;
   }
 
+  // Calls f with the column that holds the numbers of numbered names.
+  template <class F>
+  void withCodes(F f) {
+    if (inBytes_) {
+      f(bytes_);
+    } else {
+      f(codes_);
+    }
+  }
   std::size_t codeCount() const { return inBytes_ ? bytes_.size() : codes_.size(); }
   std::uint32_t codeAt(std::size_t r) const { return inBytes_ ? bytes_[r] : codes_[r]; }
   void pushCode(std::uint32_t code) {
